@@ -1,0 +1,164 @@
+#include "wire/serverconnection.h"
+
+#include "wire/frame.h"
+#include "wire/gbk.h"
+#include "wire/timing.h"
+
+#include <QMutexLocker>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace wire {
+
+FetchedArrival fetchArrival(const Arrival &arrival, bool checkStatus)
+{
+    FetchedArrival f;
+    f.status = arrival.status;
+    f.bytes = arrival.bytes;
+    f.text = cutAtZero(arrival.bytes);
+    f.accepted = !f.text.isEmpty() && (!checkStatus || (f.status != 0 && f.status != -1));
+    return f;
+}
+
+ServerConnection::ServerConnection(QObject *parent)
+    : QObject(parent)
+    , socket_(new QTcpSocket(this))
+{
+    connect(socket_, &QTcpSocket::readyRead, this, &ServerConnection::onReadyRead);
+    // A close by the peer or a socket error loses the connection; whole messages that came
+    // before it are still delivered, a frame cut by the close is not.
+    const auto lost = [this] {
+        if (!connected_)
+            return;
+        readAvailable();
+        dispatch();
+        dropConnection();
+    };
+    connect(socket_, &QTcpSocket::disconnected, this, lost);
+    connect(socket_, &QTcpSocket::errorOccurred, this, [lost](QAbstractSocket::SocketError e) {
+        if (e != QAbstractSocket::SocketTimeoutError)
+            lost();
+    });
+}
+
+ServerConnection::~ServerConnection()
+{
+    handler_ = nullptr;
+    socket_->abort();
+}
+
+bool ServerConnection::connectToServer(int port, const QString &address, Handler handler)
+{
+    disconnectFromServer();
+    handler_ = std::move(handler);
+    socket_->connectToHost(address, quint16(port));
+    if (!socket_->waitForConnected(timing().connectTimeoutMs)) {
+        socket_->abort();
+        return false;
+    }
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    ++generation_;
+    connected_ = true;
+    return true;
+}
+
+void ServerConnection::disconnectFromServer()
+{
+    dropConnection();
+    handler_ = nullptr;
+}
+
+bool ServerConnection::isConnected() const { return connected_; }
+
+void ServerConnection::dropConnection()
+{
+    ++generation_;
+    connected_ = false;
+    socket_->abort();
+    buffer_.clear();
+    readPos_ = 0;
+    QMutexLocker lock(&pendingLock_);
+    pending_.clear();
+}
+
+void ServerConnection::sendText(const QByteArray &text) { queueSend(text); }
+
+void ServerConnection::sendBytes(const QByteArray &bytes) { queueSend(bytes); }
+
+void ServerConnection::queueSend(const QByteArray &message)
+{
+    if (!connected_)
+        return;
+    if (QThread::currentThread() == thread()) {
+        flushPending(); // keep the order of sends made from other threads before this one
+        socket_->write(frameMessage(message));
+        return;
+    }
+    {
+        QMutexLocker lock(&pendingLock_);
+        pending_.append(message);
+    }
+    QMetaObject::invokeMethod(this, &ServerConnection::flushPending, Qt::QueuedConnection);
+}
+
+void ServerConnection::flushPending()
+{
+    QList<QByteArray> out;
+    {
+        QMutexLocker lock(&pendingLock_);
+        out.swap(pending_);
+    }
+    if (!connected_)
+        return;
+    for (const QByteArray &m : std::as_const(out))
+        socket_->write(frameMessage(m));
+}
+
+void ServerConnection::onReadyRead()
+{
+    readAvailable();
+    dispatch();
+}
+
+void ServerConnection::readAvailable()
+{
+    if (readPos_ > 0 && readPos_ >= buffer_.size() / 2) {
+        buffer_.remove(0, readPos_);
+        readPos_ = 0;
+    }
+    buffer_.append(socket_->readAll());
+}
+
+void ServerConnection::dispatch()
+{
+    // Handlers may re-enter (a modal box runs events) or disconnect; each message is taken out
+    // of the buffer before its handler runs, and a drop ends this loop.
+    const quint64 gen = generation_;
+    while (connected_ && gen == generation_) {
+        const FrameParse f = parseFrame(buffer_, readPos_);
+        if (f.status == FrameParse::TooLarge) {
+            dropConnection();
+            return;
+        }
+        if (f.status != FrameParse::Complete)
+            return;
+        readPos_ += f.consumed;
+        Handler h = handler_;
+        if (h)
+            h(Arrival{1, f.message});
+    }
+}
+
+void ServerConnection::pumpArrivals(int ms)
+{
+    if (!connected_)
+        return;
+    flushPending();
+    socket_->flush();
+    if (parseFrame(buffer_, readPos_).status == FrameParse::NeedMore)
+        socket_->waitForReadyRead(ms); // emits readyRead, which dispatches
+    else
+        dispatch();
+}
+
+} // namespace wire

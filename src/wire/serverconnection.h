@@ -1,0 +1,81 @@
+#pragma once
+// One TCP connection to the document server, framed as in frame.h. Each whole message reaches
+// the handler once, in order, on the thread the connection lives on (the window's thread).
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class QTcpSocket;
+
+namespace wire {
+
+// One delivered message. Status is 1 for every delivered message; 0 and -1 mean "no message"
+// and are never delivered.
+struct Arrival {
+    int status = 1;
+    QByteArray bytes;
+};
+
+// What a receive handler takes from an arrival (status, bytes, text, in that order).
+struct FetchedArrival {
+    bool accepted = false;
+    int status = 0;
+    QByteArray bytes;
+    QByteArray text; // the bytes up to the first zero byte
+};
+
+// The account window ignores the status; the working windows also drop status 0 and -1.
+FetchedArrival fetchArrival(const Arrival &arrival, bool checkStatus);
+
+// Where requests go. ServerConnection is the real one; tests may record instead.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void sendText(const QByteArray &text) = 0;
+    virtual void sendBytes(const QByteArray &bytes) = 0;
+};
+
+class ServerConnection : public QObject, public MessageSink {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const Arrival &)>;
+
+    explicit ServerConnection(QObject *parent = nullptr);
+    ~ServerConnection() override;
+
+    // Blocking connect, at most timing().connectTimeoutMs. Drops any earlier connection first.
+    bool connectToServer(int port, const QString &address, Handler handler);
+    void disconnectFromServer();
+    bool isConnected() const;
+
+    // Thread-safe; a send on a connection that is not connected does nothing.
+    void sendText(const QByteArray &text) override;
+    void sendBytes(const QByteArray &bytes) override;
+
+    // Waits up to ms for data on this connection only (no window events run), and delivers
+    // every whole message that has arrived to the handler, synchronously.
+    void pumpArrivals(int ms);
+
+private:
+    void queueSend(const QByteArray &message);
+    void flushPending();
+    void onReadyRead();
+    void readAvailable();
+    void dispatch();
+    void dropConnection();
+
+    QTcpSocket *socket_;
+    Handler handler_;
+    QByteArray buffer_;
+    qsizetype readPos_ = 0;
+    std::atomic<bool> connected_{false};
+    quint64 generation_ = 0; // bumped at every connect and drop; stale dispatch loops stop
+    QMutex pendingLock_;
+    QList<QByteArray> pending_;
+};
+
+} // namespace wire
