@@ -1,0 +1,111 @@
+#include "updater/install.h"
+
+#include "wire/digest.h"
+#include "wire/timing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace updater {
+
+namespace {
+
+QString clientFileName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("客户端.exe");
+#else
+    return QStringLiteral("客户端");
+#endif
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    return written && f.error() == QFileDevice::NoError;
+}
+
+// A fresh build gets the rights of the client it replaces; without one, the usual rights of a
+// program (everyone may run it, only the owner may change it).
+QFile::Permissions programPermissions(const QString &oldClient)
+{
+    const QFileInfo old(oldClient);
+    if (old.exists())
+        return old.permissions();
+    return QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+        | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+}
+
+// A leftover of an earlier attempt would make the rename fail; a directory or a file we may
+// not remove stays and makes this attempt fail instead.
+bool clearLeftover(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return !info.isDir() && QFile::remove(path);
+}
+
+// Swaps the new build in. The old client is moved aside rather than deleted, so that it can be
+// put back when the new one cannot take its name.
+bool replaceClient(const QString &client, const QString &fresh)
+{
+    const QString aside = client + QStringLiteral(".old");
+    const bool hadClient = QFileInfo::exists(client);
+    if (hadClient) {
+        if (!clearLeftover(aside) || !QFile::rename(client, aside))
+            return false;
+    }
+    if (!QFile::rename(fresh, client)) {
+        if (hadClient)
+            QFile::rename(aside, client);
+        return false;
+    }
+    if (hadClient)
+        QFile::remove(aside);
+    return true;
+}
+
+} // namespace
+
+QString clientProgramPath(const QString &programDir) { return QDir(programDir).filePath(clientFileName()); }
+
+QString updateFilePath(const QString &programDir)
+{
+    return QDir(programDir).filePath(QStringLiteral("TEMP/客户端.TMP"));
+}
+
+InstallResult installUpdate(const QString &programDir)
+{
+    QFile update(updateFilePath(programDir));
+    if (!update.open(QIODevice::ReadOnly))
+        return InstallResult::NoUpdate;
+    const QByteArray build = wire::decompressBlock(update.readAll());
+    update.close();
+    if (build.isEmpty())
+        return InstallResult::NoUpdate;
+
+    const QString client = clientProgramPath(programDir);
+    const QString fresh = client + QStringLiteral(".new");
+    if (!clearLeftover(fresh) || !writeWhole(fresh, build)) {
+        clearLeftover(fresh);
+        return InstallResult::Failed;
+    }
+    QFile::setPermissions(fresh, programPermissions(client));
+
+    // The client may still be on its way out; give it a moment before its file is moved.
+    QThread::msleep(unsigned(wire::timing().updaterReplaceWaitMs));
+    if (!replaceClient(client, fresh)) {
+        QFile::remove(fresh);
+        return InstallResult::Failed;
+    }
+    return InstallResult::Installed;
+}
+
+} // namespace updater

@@ -1,0 +1,24 @@
+#pragma once
+// Turning the downloaded update into the installed client. Used by the updater's sequence;
+// a pure file operation so that tests can run it on a temporary program folder.
+#include <QString>
+
+namespace updater {
+
+// The installed client beside the updater: "客户端", with ".exe" on Windows.
+QString clientProgramPath(const QString &programDir);
+// Where the client leaves the downloaded build: TEMP/客户端.TMP.
+QString updateFilePath(const QString &programDir);
+
+enum class InstallResult {
+    Installed, // the client now holds the decompressed update
+    NoUpdate,  // missing, unreadable or undecodable update: nothing was touched
+    Failed,    // the new build could not be written or put in place: the old client stays
+};
+
+// Reads and decompresses the update and, when that gives a non-empty build, replaces the client
+// with it. The new build is written completely beside the client first and only then swapped
+// in, so that a failed write never leaves the folder without a client. The update file stays.
+InstallResult installUpdate(const QString &programDir);
+
+} // namespace updater

@@ -1,0 +1,251 @@
+// The updater's install step, its sequence and its window, on a temporary program folder.
+#include "updater/install.h"
+#include "updater/sequence.h"
+#include "updater/updaterwindow.h"
+
+#include "wire/digest.h"
+#include "wire/timing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+using updater::InstallResult;
+
+namespace {
+
+const QByteArray kOldClient = QByteArrayLiteral("#!/bin/sh\necho old build\n");
+
+QByteArray newBuild()
+{
+    // Big enough that inflate needs more than one output round, with a zero byte inside.
+    QByteArray b = QByteArrayLiteral("#!/bin/sh\necho new build\n");
+    for (int i = 0; i < 50000; ++i)
+        b += char(i * 7 % 256);
+    return b;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A program folder as the client leaves it: the installed client, TEMP, maybe an update.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    QString client() const { return updater::clientProgramPath(dir.path()); }
+    QString update() const { return updater::updateFilePath(dir.path()); }
+    void setUp(bool withClient, const std::optional<QByteArray> &updateFile)
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("TEMP")));
+        if (withClient) {
+            writeFile(client(), kOldClient);
+            QVERIFY(QFile::setPermissions(client(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser
+                                                        | QFile::ReadGroup | QFile::ExeGroup));
+        }
+        if (updateFile)
+            writeFile(update(), *updateFile);
+    }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+};
+
+} // namespace
+
+class UpdaterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void install_data();
+    void install();
+    void newBuildKeepsTheClientsRights();
+    void blockedWriteKeepsTheOldClient_data();
+    void blockedWriteKeepsTheOldClient();
+    void sequenceStartsTheClientWhateverTheInstallGave_data();
+    void sequenceStartsTheClientWhateverTheInstallGave();
+    void windowRunsTheSequenceOnceOnItsFirstTick();
+};
+
+void UpdaterTest::initTestCase()
+{
+    wire::Timing &t = wire::timing();
+    t.updaterTickMs = 20;
+    t.updaterFirstWaitMs = 0;
+    t.updaterSecondWaitMs = 0;
+    t.updaterReplaceWaitMs = 0;
+    t.updaterStartWaitMs = 0;
+}
+
+void UpdaterTest::install_data()
+{
+    QTest::addColumn<bool>("withClient");
+    QTest::addColumn<bool>("withUpdate");
+    QTest::addColumn<QByteArray>("updateFile");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("clientAfter"); // empty: no client file at all
+
+    const QByteArray build = newBuild();
+    const QByteArray packed = wire::compressBlock(build);
+    QTest::newRow("valid update replaces the client")
+        << true << true << packed << int(InstallResult::Installed) << build;
+    QTest::newRow("valid update without an installed client")
+        << false << true << packed << int(InstallResult::Installed) << build;
+    QTest::newRow("no update file") << true << false << QByteArray() << int(InstallResult::NoUpdate) << kOldClient;
+    QTest::newRow("empty update file") << true << true << QByteArray() << int(InstallResult::NoUpdate) << kOldClient;
+    QTest::newRow("update decompresses to nothing")
+        << true << true << wire::compressBlock(QByteArray()) << int(InstallResult::NoUpdate) << kOldClient;
+    QTest::newRow("garbage update") << true << true << QByteArrayLiteral("this is not a zlib stream at all")
+                                    << int(InstallResult::NoUpdate) << kOldClient;
+    QTest::newRow("truncated update") << true << true << packed.left(packed.size() / 2)
+                                      << int(InstallResult::NoUpdate) << kOldClient;
+}
+
+void UpdaterTest::install()
+{
+    QFETCH(bool, withClient);
+    QFETCH(bool, withUpdate);
+    QFETCH(QByteArray, updateFile);
+    QFETCH(int, result);
+    QFETCH(QByteArray, clientAfter);
+
+    ProgramFolder folder;
+    folder.setUp(withClient, withUpdate ? std::optional<QByteArray>(updateFile) : std::nullopt);
+
+    QCOMPARE(int(updater::installUpdate(folder.dir.path())), result);
+    QCOMPARE(readAll(folder.client()), clientAfter);
+    // The download stays where the client left it, and no work file is left behind.
+    QCOMPARE(QFileInfo::exists(folder.update()), withUpdate);
+    if (withUpdate)
+        QCOMPARE(readAll(folder.update()), updateFile);
+    QStringList expected{QStringLiteral("TEMP")};
+    if (!clientAfter.isEmpty())
+        expected.prepend(QFileInfo(folder.client()).fileName());
+    expected.sort();
+    QStringList seen = folder.entries();
+    seen.sort();
+    QCOMPARE(seen, expected);
+}
+
+void UpdaterTest::newBuildKeepsTheClientsRights()
+{
+#ifdef Q_OS_WIN
+    QSKIP("program files carry no execute right on Windows");
+#endif
+    ProgramFolder folder;
+    folder.setUp(true, wire::compressBlock(newBuild()));
+    const QFile::Permissions before = QFileInfo(folder.client()).permissions();
+    QCOMPARE(int(updater::installUpdate(folder.dir.path())), int(InstallResult::Installed));
+    QCOMPARE(QFileInfo(folder.client()).permissions(), before);
+
+    ProgramFolder bare;
+    bare.setUp(false, wire::compressBlock(newBuild()));
+    QCOMPARE(int(updater::installUpdate(bare.dir.path())), int(InstallResult::Installed));
+    QVERIFY(QFileInfo(bare.client()).isExecutable());
+}
+
+void UpdaterTest::blockedWriteKeepsTheOldClient_data()
+{
+    // A directory where a file must go fails for every user, root included.
+    QTest::addColumn<QString>("blocked");
+    QTest::newRow("the new build cannot be written") << QStringLiteral(".new");
+    QTest::newRow("the old client cannot be moved aside") << QStringLiteral(".old");
+}
+
+void UpdaterTest::blockedWriteKeepsTheOldClient()
+{
+    QFETCH(QString, blocked);
+    ProgramFolder folder;
+    folder.setUp(true, wire::compressBlock(newBuild()));
+    QVERIFY(QDir().mkdir(folder.client() + blocked));
+
+    QCOMPARE(int(updater::installUpdate(folder.dir.path())), int(InstallResult::Failed));
+    QCOMPARE(readAll(folder.client()), kOldClient);
+    QVERIFY(QFileInfo(folder.client()).isExecutable());
+    QVERIFY(QFileInfo::exists(folder.update()));
+    QVERIFY(!QFileInfo(folder.client() + (blocked == QStringLiteral(".new") ? QStringLiteral(".old")
+                                                                             : QStringLiteral(".new")))
+                 .exists());
+}
+
+void UpdaterTest::sequenceStartsTheClientWhateverTheInstallGave_data()
+{
+    QTest::addColumn<QByteArray>("updateFile");
+    QTest::addColumn<bool>("blockWrite");
+    QTest::addColumn<QByteArray>("clientAfter");
+    QTest::newRow("valid update") << wire::compressBlock(newBuild()) << false << newBuild();
+    QTest::newRow("garbage update") << QByteArrayLiteral("garbage") << false << kOldClient;
+    QTest::newRow("failed write") << wire::compressBlock(newBuild()) << true << kOldClient;
+}
+
+void UpdaterTest::sequenceStartsTheClientWhateverTheInstallGave()
+{
+    QFETCH(QByteArray, updateFile);
+    QFETCH(bool, blockWrite);
+    QFETCH(QByteArray, clientAfter);
+    ProgramFolder folder;
+    folder.setUp(true, updateFile);
+    if (blockWrite)
+        QVERIFY(QDir().mkdir(folder.client() + QStringLiteral(".new")));
+
+    QStringList started;
+    QByteArray clientWhenStarted;
+    updater::runUpdateSequence(folder.dir.path(), [&](const QString &program) {
+        started << program;
+        clientWhenStarted = readAll(program);
+        return true;
+    });
+    QCOMPARE(started, QStringList{folder.client()});
+    QCOMPARE(clientWhenStarted, clientAfter);
+}
+
+void UpdaterTest::windowRunsTheSequenceOnceOnItsFirstTick()
+{
+    ProgramFolder folder;
+    folder.setUp(true, wire::compressBlock(newBuild()));
+    QStringList started;
+    updater::UpdaterWindow window(folder.dir.path(), [&](const QString &program) {
+        started << program;
+        return true;
+    });
+    QSignalSpy finished(&window, &updater::UpdaterWindow::finished);
+    window.show();
+
+    auto *label = window.findChild<QLabel *>(QStringLiteral("标签1"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("正在升级，请稍后……"));
+    QCOMPARE(window.size(), QSize(273, 65));
+    QVERIFY(started.isEmpty()); // nothing happens before the first tick
+
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toInt(), 0);
+    QCOMPARE(started, QStringList{folder.client()});
+    QCOMPARE(readAll(folder.client()), newBuild());
+    QVERIFY(!window.findChild<QTimer *>(QStringLiteral("时钟1"))->isActive());
+
+    // Several more intervals: the stopped timer runs nothing again.
+    QTest::qWait(wire::timing().updaterTickMs * 10);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(started.size(), 1);
+}
+
+QTEST_MAIN(UpdaterTest)
+#include "tst_updater.moc"
