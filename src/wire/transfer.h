@@ -33,7 +33,8 @@ enum class DownloadRequestResult {
 };
 
 // Closes the window's earlier download file, deletes tempFolder/localFileName, sets active and
-// sends requestText.
+// sends requestText. Only the bare name (after the last "\" or "/") is used, so no name reaches
+// a file outside tempFolder; a folder of that name cannot be deleted (LocalFileOpen).
 DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                                       const QString &localFileName, const QByteArray &requestText);
 
@@ -45,7 +46,8 @@ bool beginDownload(DownloadState &state, MessageSink &sink, const QString &tempF
 enum class ChunkResult {
     ReAsked,   // frame or digest bad: "下载重新≌1" sent, nothing written
     Written,   // data appended, "下载开始≌1" sent for the next chunk
-    Completed, // "下载完成≌1" sent and the file closed: the window runs its completion
+    Completed, // "下载完成≌1" sent, the file closed and (setActive) active cleared: the window
+               // runs the rest of its completion
     Stalled,   // the write failed (or no file is open): nothing sent
 };
 
@@ -54,7 +56,7 @@ enum class ChunkResult {
 ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const QByteArray &chunk,
                                  bool setActive = true);
 
-// trunc(bytesReceived / announcedSize * 100), 0 while announcedSize is 0.
+// trunc(bytesReceived / announcedSize * 100), 0 while announcedSize is 0, at most 100.
 int downloadPercent(const DownloadState &state);
 
 bool isDownloadHeader(const QByteArray &text); // first 6 bytes "QQXZWJ"
@@ -90,6 +92,10 @@ bool announceUpload(UploadState &state, MessageSink &sink, const QString &localP
 // pending events of the calling thread after each delay. True when done, false on time-out.
 bool waitForUpload(const UploadState &state);
 
+// A word that comes when no file is open sends nothing. A file that cannot deliver the bytes
+// it had when announced (a read error, or it shrank) ends the upload here as failed (failedFlag,
+// then doneFlag) and sends nothing, so a cut file is never taken for a whole one.
+// percent never exceeds 100.
 void sendNextUploadChunk(UploadState &state, MessageSink &sink);   // "开始传送"
 void resendUploadChunk(UploadState &state, MessageSink &sink);     // "重新传送"
 void finishUpload(UploadState &state);                             // "传送完成"

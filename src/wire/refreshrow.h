@@ -1,0 +1,25 @@
+#pragma once
+// Fetching one grid row again before an action on it: "NEWMSG≌" + file number out, a
+// 14-field "NEWMSG" reply (the word in the place of the file number) back.
+#include "wire/rowrefresh.h"
+
+#include <QByteArray>
+
+namespace wire {
+
+class ServerConnection;
+
+constexpr int kRefreshReplyFields = 14;
+
+// For the receive handler: a reply whose field 1 is "NEWMSG" and which has exactly 14 fields
+// is stored whole. True when stored; any other reply leaves the mailbox as it is.
+bool acceptRefreshReply(RowRefreshMailbox &mailbox, const QByteArray &replyText);
+
+// Empties the mailbox, sends the request, then waits on this connection alone (no window
+// events run) for at most timing().refreshRounds polls of timing().refreshPollMs; arrivals
+// meanwhile go to the connection's handler, which is expected to call acceptRefreshReply.
+// Returns the reply, or the empty text when the refresh is given up.
+QByteArray refreshRow(ServerConnection &connection, RowRefreshMailbox &mailbox,
+                      const QByteArray &fileNumber);
+
+} // namespace wire

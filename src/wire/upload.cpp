@@ -1,0 +1,166 @@
+// The upload steps: paced by the server, which asks for each chunk of at most 600000 bytes.
+#include "wire/transfer.h"
+
+#include "wire/digest.h"
+#include "wire/gbk.h"
+#include "wire/timing.h"
+#include "wire/transfermarkers.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+namespace wire {
+
+namespace {
+void closeFile(UploadState &state)
+{
+    if (state.fileHandle)
+        state.fileHandle->close();
+    state.fileHandle.reset();
+}
+
+// Ends the transfer on our side: the waiting code sees a failure, never a finished upload.
+void failLocally(UploadState &state)
+{
+    closeFile(state);
+    state.failedFlag = true;
+    state.doneFlag = true;
+}
+
+// Reads the next piece of the file straight into a new frame. False when the file cannot
+// deliver the bytes it had: a read error, or a file that shrank under us, which the server
+// would otherwise take for the end of the file and store cut short.
+bool readFrame(UploadState &state, QByteArray &frame)
+{
+    QFile &file = *state.fileHandle;
+    const qint64 pos = file.pos();
+    const qint64 expected = std::clamp<qint64>(state.fileSize - pos, 0, kUploadChunkBytes);
+    const qsizetype m = kUploadFrameMarker.size();
+    frame = QByteArray(m + kUploadChunkBytes + m, Qt::Uninitialized);
+    memcpy(frame.data(), kUploadFrameMarker.constData(), size_t(m));
+    const qint64 got = file.read(frame.data() + m, kUploadChunkBytes);
+    if (got < expected)
+        return false;
+    memcpy(frame.data() + m + got, kUploadFrameMarker.constData(), size_t(m));
+    frame.resize(m + got + m);
+    return true;
+}
+
+void sendFrame(UploadState &state, MessageSink &sink, QByteArray frame)
+{
+    state.lastFrame = std::move(frame);
+    sink.sendBytes(state.lastFrame + kUploadDigestMarker + digestText(state.lastFrame));
+}
+} // namespace
+
+bool announceUpload(UploadState &state, MessageSink &sink, const QString &localPath,
+                    const QByteArray &announcementText)
+{
+    state.doneFlag = false;
+    state.underReviewFlag = false;
+    state.failedFlag = false;
+    closeFile(state);
+    auto file = std::make_unique<QFile>(localPath);
+    if (!file->open(QIODevice::ReadOnly))
+        return false;
+    state.fileSize = file->size();
+    state.fileHandle = std::move(file);
+    state.lastFrame.clear();
+    state.bytesAcknowledged = 0;
+    state.percent = 0;
+    state.positionBefore = 0;
+    sink.sendText(announcementText);
+    return true;
+}
+
+bool waitForUpload(const UploadState &state)
+{
+    const Timing &t = timing();
+    for (int round = 0; !state.doneFlag && round < t.uploadRounds; ++round) {
+        QThread::msleep(unsigned(t.uploadPollMs));
+        QCoreApplication::processEvents();
+    }
+    return state.doneFlag;
+}
+
+void sendNextUploadChunk(UploadState &state, MessageSink &sink)
+{
+    // A word that comes after the transfer ended has no file to read.
+    if (!state.fileHandle)
+        return;
+    state.bytesAcknowledged += state.lastFrame.size();
+    state.positionBefore = state.fileHandle->pos();
+    QByteArray frame;
+    const bool whole = readFrame(state, frame);
+    // Computed before the chunk goes out, from the acknowledged frames with their markers;
+    // never above the whole, which the frame markers alone would pass on small files.
+    state.percent = state.fileSize > 0
+        ? int(std::min<qint64>(state.bytesAcknowledged * 100 / state.fileSize, 100))
+        : 0;
+    if (!whole) {
+        failLocally(state);
+        return;
+    }
+    sendFrame(state, sink, std::move(frame));
+}
+
+void resendUploadChunk(UploadState &state, MessageSink &sink)
+{
+    if (!state.fileHandle)
+        return;
+    QByteArray frame;
+    if (!state.fileHandle->seek(state.positionBefore) || !readFrame(state, frame)) {
+        failLocally(state);
+        return;
+    }
+    sendFrame(state, sink, std::move(frame));
+}
+
+void finishUpload(UploadState &state)
+{
+    closeFile(state);
+    state.doneFlag = true;
+}
+
+void abortUpload(UploadState &state, const QByteArray &word)
+{
+    closeFile(state);
+    state.failedFlag = true;
+    static const QByteArray underReview = gbk("文件正在审核");
+    if (word == underReview)
+        state.underReviewFlag = true;
+    // The waiting side reads the other flags once it sees this one.
+    state.doneFlag = true;
+}
+
+UploadWord handleUploadWord(UploadState &state, MessageSink &sink, const QByteArray &word,
+                            bool knowsIncomplete)
+{
+    static const QByteArray next = gbk("开始传送"), resend = gbk("重新传送"),
+                            finished = gbk("传送完成"), incomplete = gbk("信息不全");
+    if (word == next) {
+        sendNextUploadChunk(state, sink);
+        return UploadWord::Next;
+    }
+    if (word == resend) {
+        resendUploadChunk(state, sink);
+        return UploadWord::Resend;
+    }
+    if (word == finished) {
+        finishUpload(state);
+        return UploadWord::Finished;
+    }
+    static const QList<QByteArray> abortWords = {gbk("文件不存在"), gbk("写文件错"), gbk("写入失败"),
+                                                 gbk("服务器忙"), gbk("文件正在审核"),
+                                                 gbk("文件正在修改")};
+    if (abortWords.contains(word) || (knowsIncomplete && word == incomplete)) {
+        abortUpload(state, word);
+        return UploadWord::Aborted;
+    }
+    return UploadWord::None;
+}
+
+} // namespace wire
