@@ -49,6 +49,7 @@ struct ProgramState {
     int accountWindowMode = 0; // 0 login page, 1 password-change page
     int openedForLogin = 0;
     QString serverAddress;
+    int serverPort = kServerPort; // tests point it at the double's port
     QString reviewMode;        // "一级审核" from the main window's creation on
     QString reviewLevel;
     QStringList firstLevelReviewers;
