@@ -1,15 +1,382 @@
 #include "core/accountwindow.h"
 
 #include "core/programstate.h"
+#include "core/versioncheck.h"
+#include "platform/prompts.h"
+#include "wire/gbk.h"
+#include "wire/lists.h"
+#include "wire/protocol.h"
+#include "wire/records.h"
+#include "wire/serverconnection.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <utility>
 
 namespace core {
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromUtf8(name));
+    return widget;
+}
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *l = named(new QLabel(text, parent), name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QLineEdit *passwordBox(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *e = named(new QLineEdit(parent), name);
+    e->setGeometry(geometry);
+    e->setEchoMode(QLineEdit::Password);
+    e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    return e;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *b = named(new QPushButton(text, parent), name);
+    b->setGeometry(geometry);
+    // Enter has its own meaning in the name and password boxes; no button may take it.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+bool blankWithoutSpaces(const QString &text) { return QString(text).remove(u' ').isEmpty(); }
+
+const QString kSeparatorRefused = QStringLiteral("输入的内容中不能含有字符“≌”，请修改后重试！");
+
+} // namespace
 
 AccountWindow::AccountWindow(ProgramState &state, QWidget *parent)
     : QDialog(parent)
     , state_(state)
 {
+    setObjectName(QStringLiteral("AccountWindow"));
+    setWindowTitle(QStringLiteral("管理员设置"));
+
+    选择夹1 = named(new QTabWidget(this), "选择夹1");
+    选择夹1->setGeometry(0, 0, 472, 240);
+    // The page follows accountWindowMode at every opening; the headers offer no other choice.
+    选择夹1->tabBar()->hide();
+    选择夹1->setDocumentMode(true);
+    auto *loginPage = new QWidget;
+    auto *passwordPage = new QWidget;
+    选择夹1->addTab(loginPage, QStringLiteral("登录"));
+    选择夹1->addTab(passwordPage, QStringLiteral("修改密码"));
+
+    标签12 = caption(loginPage, "标签12", QString(), QRect(-8, -15, 480, 161));
+    标签12->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                          "stop:0 #1d5fa8, stop:1 #7fb2e5);"));
+    透明标签3 = caption(loginPage, "透明标签3", QString(), QRect(24, 66, 440, 64));
+    透明标签3->setAlignment(Qt::AlignCenter);
+    透明标签3->setStyleSheet(QStringLiteral("color: white; font-size: 24px; font-weight: bold;"));
+    标签2 = caption(this, "标签2", QStringLiteral("正在连接服务器……"), QRect(147, 146, 145, 24));
+    标签2->setAlignment(Qt::AlignCenter);
+    buildLoginPage(loginPage);
+    buildPasswordPage(passwordPage);
+
+    onAccountWindowCreated();
 }
 
-AccountWindow::~AccountWindow() = default;
+AccountWindow::~AccountWindow() { onAccountWindowDestroyed(); }
+
+void AccountWindow::buildLoginPage(QWidget *page)
+{
+    透明标签1 = caption(page, "透明标签1", QStringLiteral("用户名："), QRect(100, 170, 42, 20));
+    登陆名组合框 = named(new QComboBox(page), "登陆名组合框");
+    登陆名组合框->setGeometry(98, 189, 95, 20);
+    登陆名组合框->setEditable(true);
+    登陆名组合框->setInsertPolicy(QComboBox::NoInsert);
+    透明标签2 = caption(page, "透明标签2", QStringLiteral("密码：："), QRect(202, 169, 38, 20));
+    登陆密码编辑框 = passwordBox(page, "登陆密码编辑框", QRect(204, 189, 97, 20));
+    透明标签4 = caption(page, "透明标签4", QStringLiteral("用户组："), QRect(19, 170, 42, 20));
+    组合框2 = named(new QComboBox(page), "组合框2");
+    组合框2->setGeometry(18, 190, 64, 20);
+    组合框2->addItem(QStringLiteral("全部"));
+    for (int g = 1; g <= 15; ++g)
+        组合框2->addItem(QString::number(g) + QStringLiteral("组"));
+    登录钮 = button(page, "登录钮", QStringLiteral("登 录"), QRect(324, 187, 58, 22));
+    退出登陆钮 = button(page, "退出登陆钮", QStringLiteral("退 出"), QRect(396, 187, 58, 22));
+
+    connect(登陆名组合框->lineEdit(), &QLineEdit::returnPressed, this, [this] { 登陆密码编辑框->setFocus(); });
+    connect(登陆名组合框, &QComboBox::activated, this, [this] { 登陆密码编辑框->setFocus(); });
+    connect(登陆密码编辑框, &QLineEdit::returnPressed, this, &AccountWindow::submitLogin);
+    connect(组合框2, &QComboBox::activated, this, &AccountWindow::filterLoginNames);
+    connect(登录钮, &QPushButton::clicked, this, &AccountWindow::submitLogin);
+    connect(退出登陆钮, &QPushButton::clicked, this, &AccountWindow::leaveLogin);
+}
+
+void AccountWindow::buildPasswordPage(QWidget *page)
+{
+    高级选择夹2 = named(new QTabWidget(page), "高级选择夹2");
+    高级选择夹2->setGeometry(8, 8, 440, 144);
+    auto *inner = new QWidget;
+    高级选择夹2->addTab(inner, QStringLiteral("请在下面修改管理员资料"));
+    标签11 = caption(inner, "标签11", QStringLiteral("用户名："), QRect(95, 32, 77, 20));
+    标签1 = caption(inner, "标签1", QString(), QRect(181, 27, 112, 24));
+    标签10 = caption(inner, "标签10", QStringLiteral("原密码："), QRect(95, 59, 77, 20));
+    原密码编辑框 = passwordBox(inner, "原密码编辑框", QRect(174, 59, 112, 20));
+    标签7 = caption(inner, "标签7", QStringLiteral("新密码："), QRect(95, 86, 77, 20));
+    新密码编辑框 = passwordBox(inner, "新密码编辑框", QRect(174, 86, 112, 20));
+    标签8 = caption(inner, "标签8", QStringLiteral("确认新密码："), QRect(95, 113, 77, 20));
+    确认密码编辑框 = passwordBox(inner, "确认密码编辑框", QRect(174, 113, 112, 20));
+    修改确定钮 = button(page, "修改确定钮", QStringLiteral("确 定"), QRect(136, 162, 72, 24));
+    修改取消按钮 = button(page, "修改取消按钮", QStringLiteral("取 消"), QRect(248, 162, 72, 24));
+
+    connect(修改确定钮, &QPushButton::clicked, this, &AccountWindow::submitPasswordChange);
+    connect(修改取消按钮, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void AccountWindow::onAccountWindowCreated()
+{
+    透明标签3->setText(QStringLiteral("Tarnvik资料管理系统网络版"));
+    登陆名组合框->clear();
+    if (state_.accountWindowMode == 0) {
+        setWindowTitle(QStringLiteral("欢迎登录"));
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        选择夹1->setCurrentIndex(0);
+        标签2->raise();
+    } else if (state_.accountWindowMode == 1) {
+        setWindowTitle(QStringLiteral("修改管理员资料"));
+        标签1->setText(state_.currentUserName());
+        选择夹1->setCurrentIndex(1);
+        标签2->raise();
+    }
+    // The login row reaches 209 on its page and would be cut by a 200-pixel client area; on the
+    // password page the status line goes below the buttons instead of over them.
+    if (选择夹1->currentIndex() == 0) {
+        setFixedSize(471, 212);
+    } else {
+        标签2->move(147, 192);
+        setFixedSize(471, 218);
+    }
+
+    // The connect blocks for up to five seconds: the window is drawn first.
+    show();
+    QCoreApplication::processEvents();
+
+    wire::ServerConnection *conn = state_.accountConnection;
+    const bool connected = conn->connectToServer(state_.serverPort, state_.serverAddress,
+                                                 [this](const wire::Arrival &a) { accountReceiveHandler(a); });
+    if (connected) {
+        conn->sendText(versionQueryText());
+        setTextColour(标签2, QColor(0x00, 0x80, 0x80)); // 0x808000 in blue-green-red order
+        标签2->setText(QStringLiteral("已连接到服务器！"));
+    } else {
+        setTextColour(标签2, QColor(0xFF, 0x00, 0x00));
+        标签2->setText(QStringLiteral("不能连接到服务器！"));
+    }
+}
+
+void AccountWindow::done(int result)
+{
+    // Closing the window in any way lets go of the connection, as its destruction would.
+    onAccountWindowDestroyed();
+    QDialog::done(result);
+}
+
+void AccountWindow::onAccountWindowDestroyed()
+{
+    if (destroyedHandled_)
+        return;
+    destroyedHandled_ = true;
+    state_.accountConnection->disconnectFromServer();
+    state_.openedForLogin = 0;
+}
+
+void AccountWindow::leaveLogin()
+{
+    if (state_.openedForLogin == 0)
+        state_.endProgram();
+    else
+        close();
+}
+
+void AccountWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The boxes serve Enter themselves; the dialog must not turn it into a button click.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void AccountWindow::accountReceiveHandler(const wire::Arrival &arrival)
+{
+    const wire::FetchedArrival fetched = wire::fetchArrival(arrival, false);
+    if (!fetched.accepted)
+        return;
+    const QList<QByteArray> fields = wire::splitReply(fetched.text);
+    if (wire::isUserListReply(fields)) {
+        takeUserList(fetched.text, fields);
+    } else if (wire::wordIs(fields, QByteArrayLiteral("YZJG"))) {
+        takeLoginResult(fields);
+    } else if (wire::wordIs(fields, QByteArrayLiteral("XGMM"))) {
+        takePasswordChangeResult(fields);
+    } else if (serveVersionReply(state_, *state_.accountConnection, fetched) == VersionReply::UpdateComplete) {
+        handOffToUpdater(state_, this);
+    }
+}
+
+void AccountWindow::takeUserList(const QByteArray &text, const QList<QByteArray> &fields)
+{
+    // Taken before the list is checked: a list that is asked for again still sets it.
+    state_.reviewMode = wire::fromGbk(wire::userListReviewMode(fields));
+    if (wire::verifyListReply(text, wire::ListKind::Users) != wire::ListCheck::Valid) {
+        state_.accountConnection->sendText(QByteArrayLiteral("HQYH"));
+        return;
+    }
+    QStringList reviewers;
+    QStringList groups;
+    QStringList names;
+    const wire::SplitList list = wire::splitRecords(wire::listPayload(text), wire::ListKind::Users);
+    for (const wire::ListRecord &record : list.records) {
+        const wire::UserEntry user(record.fields);
+        const QString name = wire::fromGbk(user.userName);
+        if (user.isFirstLevelReviewer())
+            reviewers << name;
+        groups << wire::fromGbk(user.groupEntry());
+        names << name;
+    }
+    state_.firstLevelReviewers = reviewers;
+    state_.userGroupEntries = groups;
+
+    // Every user, whatever the group filter shows. A second list in the same opening replaces
+    // the names rather than adding them again; a name already typed stays.
+    const QString typed = 登陆名组合框->currentText();
+    登陆名组合框->clear();
+    登陆名组合框->addItems(names);
+    登陆名组合框->setCurrentIndex(-1);
+    登陆名组合框->setEditText(typed);
+}
+
+void AccountWindow::takeLoginResult(const QList<QByteArray> &fields)
+{
+    if (fields.size() < 2)
+        return;
+    if (fields.at(1) == QByteArrayLiteral("YES")) {
+        if (fields.size() < 3)
+            return;
+        if (MainWindowLink *main = state_.mainWindow) {
+            main->setCurrentUserName(登陆名组合框->currentText());
+            main->setPermissionText(wire::fromGbk(fields.at(2)));
+        }
+        state_.loginPassword = 登陆密码编辑框->text();
+        if (MainWindowLink *main = state_.mainWindow) {
+            main->startLoginNotice();
+            main->rebuildToolbar();
+        }
+        close();
+        return;
+    }
+    state_.prompts->error(this, QStringLiteral("用户名或密码错误，请重新登录！  "), QStringLiteral("错误！"));
+    登陆密码编辑框->clear();
+    登陆密码编辑框->setFocus();
+    登录钮->setEnabled(true);
+}
+
+void AccountWindow::takePasswordChangeResult(const QList<QByteArray> &fields)
+{
+    if (fields.size() < 2)
+        return;
+    state_.prompts->message(this, fields.at(1) == QByteArrayLiteral("CG") ? QStringLiteral("密码修改成功！  ")
+                                                                          : QStringLiteral("密码修改失败！  "));
+    close();
+}
+
+bool AccountWindow::refuseSeparator(const QString &text)
+{
+    if (!wire::carriesForbiddenSeparator(text, wire::FieldLevel::Command))
+        return false;
+    state_.prompts->message(this, kSeparatorRefused, QStringLiteral("提示"));
+    return true;
+}
+
+void AccountWindow::submitLogin()
+{
+    const QString name = 登陆名组合框->currentText();
+    const QString password = 登陆密码编辑框->text();
+    if (name.isEmpty()) {
+        state_.prompts->message(this, QStringLiteral("请输入管理员用户名！  "), QStringLiteral("提示"));
+        登陆名组合框->setFocus();
+        return;
+    }
+    if (password.isEmpty()) {
+        state_.prompts->message(this, QStringLiteral("请输入管理员密码！  "), QStringLiteral("提示"));
+        登陆密码编辑框->setFocus();
+        return;
+    }
+    if (refuseSeparator(name + password))
+        return;
+    state_.accountConnection->sendText(
+        wire::commandText(QByteArrayLiteral("YZYH"), {wire::toGbk(name), wire::toGbk(password)}));
+    // Enabled again only by a refused login; a login that is never answered leaves it so.
+    登录钮->setEnabled(false);
+}
+
+void AccountWindow::filterLoginNames()
+{
+    const QString group = 组合框2->currentText();
+    const bool all = group == QStringLiteral("全部");
+    登陆名组合框->clear();
+    for (const QString &entry : std::as_const(state_.userGroupEntries)) {
+        // Groups are "1组" … "15组"; a name could carry a bar, a group cannot.
+        const qsizetype bar = entry.lastIndexOf(u'|');
+        const QString name = bar < 0 ? entry : entry.left(bar);
+        const QString entryGroup = bar < 0 ? QString() : entry.mid(bar + 1);
+        if (all || entryGroup == group)
+            登陆名组合框->addItem(name);
+    }
+    登陆名组合框->setCurrentIndex(-1);
+}
+
+void AccountWindow::submitPasswordChange()
+{
+    if (blankWithoutSpaces(标签1->text()) || blankWithoutSpaces(原密码编辑框->text())
+        || blankWithoutSpaces(新密码编辑框->text()) || blankWithoutSpaces(确认密码编辑框->text())) {
+        state_.prompts->message(this, QStringLiteral("管理员的用户名或密码不能有空数据！"));
+        return;
+    }
+    // Against the password of the last login: a change does not update it.
+    if (原密码编辑框->text() != state_.loginPassword) {
+        state_.prompts->error(this, QStringLiteral("您输入的管理员原密码有错误！"), QStringLiteral("错误"));
+        原密码编辑框->setFocus();
+        原密码编辑框->clear();
+        return;
+    }
+    if (新密码编辑框->text() != 确认密码编辑框->text()) {
+        state_.prompts->message(this, QStringLiteral("输入的新密码与确认新密码不一致！"));
+        新密码编辑框->setFocus();
+        新密码编辑框->end(false);
+        return;
+    }
+    if (refuseSeparator(确认密码编辑框->text()))
+        return;
+    state_.accountConnection->sendText(wire::commandText(
+        QByteArrayLiteral("GGMM"), {wire::toGbk(标签1->text()), wire::toGbk(确认密码编辑框->text())}));
+}
 
 } // namespace core

@@ -1,6 +1,17 @@
 #pragma once
-// The account window: login, user list, password change, and the version check.
+// The account window: login, user list, password change, and the version check of every
+// opening. The main window opens it modally after setting accountWindowMode and openedForLogin.
 #include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace wire {
+struct Arrival;
+}
 
 namespace core {
 
@@ -9,11 +20,62 @@ struct ProgramState;
 class AccountWindow : public QDialog {
     Q_OBJECT
 public:
+    // Draws itself, connects accountConnection and sends the version query before it returns.
     explicit AccountWindow(ProgramState &state, QWidget *parent = nullptr);
     ~AccountWindow() override;
 
+    void done(int result) override;
+
+    // Always present.
+    QTabWidget *选择夹1;
+    QLabel *标签2;     // connection status
+    QLabel *透明标签3; // title
+    QLabel *标签12;    // banner
+
+    // Page 0, login.
+    QLabel *透明标签1;
+    QComboBox *登陆名组合框;
+    QLabel *透明标签2;
+    QLineEdit *登陆密码编辑框;
+    QLabel *透明标签4;
+    QComboBox *组合框2; // group filter
+    QPushButton *登录钮;
+    QPushButton *退出登陆钮;
+
+    // Page 1, password change.
+    QTabWidget *高级选择夹2;
+    QLabel *标签11;
+    QLabel *标签1; // the user whose password changes
+    QLabel *标签10;
+    QLineEdit *原密码编辑框;
+    QLabel *标签7;
+    QLineEdit *新密码编辑框;
+    QLabel *标签8;
+    QLineEdit *确认密码编辑框;
+    QPushButton *修改确定钮;
+    QPushButton *修改取消按钮;
+
+    void accountReceiveHandler(const wire::Arrival &arrival);
+    void submitLogin();
+    void filterLoginNames();
+    void submitPasswordChange();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void buildLoginPage(QWidget *page);
+    void buildPasswordPage(QWidget *page);
+    void onAccountWindowCreated();
+    void onAccountWindowDestroyed();
+    void leaveLogin();
+    void takeUserList(const QByteArray &text, const QList<QByteArray> &fields);
+    void takeLoginResult(const QList<QByteArray> &fields);
+    void takePasswordChangeResult(const QList<QByteArray> &fields);
+    bool refuseSeparator(const QString &text);
+
     ProgramState &state_;
+    bool destroyedHandled_ = false;
 };
 
 } // namespace core
