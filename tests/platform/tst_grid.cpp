@@ -1,0 +1,366 @@
+// The grid as the windows and the user see it: titles in the header, data rows from 1, the
+// cursor, colours, hidden columns, drop-down editing and the events handlers bind to.
+#include "platform/grid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::Grid;
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// A grid of `rows` rows (titles included) and three columns: titles T0…, cells "r<row>c<col>".
+void fill(Grid &grid, int rows)
+{
+    grid.setGridColumnCount(3);
+    grid.setGridRowCount(rows);
+    for (int c = 0; c < 3; ++c)
+        grid.setCellText(0, c, u("标题") + QString::number(c));
+    for (int r = 1; r < rows; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.setCellText(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+}
+
+QStringList column0(const Grid &grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid.gridRowCount(); ++r)
+        out << grid.cellText(r, 0);
+    return out;
+}
+
+QPoint cellCenter(const Grid &grid, int row, int column)
+{
+    return grid.visualRect(grid.model()->index(row - 1, column)).center();
+}
+
+QPoint titleCenter(const Grid &grid, int column)
+{
+    const QHeaderView *h = grid.horizontalHeader();
+    return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+}
+
+// The cell editor the user sees, if any (closed editors linger hidden until deleted).
+template <typename Editor> Editor *openEditor(const Grid &grid)
+{
+    for (Editor *e : grid.findChildren<Editor *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+using Event = QList<int>;
+} // namespace
+
+class TestGrid : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titlesAreRowZero()
+    {
+        Grid grid;
+        fill(grid, 4);
+        QCOMPARE(grid.gridRowCount(), 4);
+        QCOMPARE(grid.rowCount(), 3); // data rows on screen
+        QCOMPARE(grid.horizontalHeaderItem(1)->text(), u("标题1"));
+        QCOMPARE(grid.item(0, 1)->text(), u("r1c1"));
+        QCOMPARE(grid.cellText(0, 2), u("标题2"));
+        QCOMPARE(grid.cellText(3, 2), u("r3c2"));
+
+        // Outside the grid: nothing to read, writes go nowhere.
+        grid.setCellText(4, 0, u("x"));
+        grid.setCellText(1, 3, u("x"));
+        grid.setCellText(-1, 0, u("x"));
+        QCOMPARE(grid.cellText(4, 0), QString());
+        QCOMPARE(grid.gridRowCount(), 4);
+        QCOMPARE(grid.gridColumnCount(), 3);
+
+        // Cutting back to the title row keeps the titles.
+        grid.setGridRowCount(1);
+        QCOMPARE(grid.rowCount(), 0);
+        QCOMPARE(column0(grid), QStringList{u("标题0")});
+        grid.setGridRowCount(0);
+        QCOMPARE(grid.gridRowCount(), 1);
+        QCOMPARE(grid.cellText(0, 0), u("标题0"));
+
+        // A new row is empty.
+        grid.setGridRowCount(2);
+        QCOMPARE(grid.cellText(1, 0), QString());
+    }
+
+    void untitledColumnShowsNothing()
+    {
+        Grid grid;
+        grid.setGridColumnCount(13);
+        QCOMPARE(grid.model()->headerData(12, Qt::Horizontal).toString(), QString());
+    }
+
+    void deleteRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("middle") << 2 << QStringList{u("标题0"), u("r1c0"), u("r3c0")};
+        QTest::newRow("last") << 3 << QStringList{u("标题0"), u("r1c0"), u("r2c0")};
+        QTest::newRow("title row stays") << 0 << QStringList{u("标题0"), u("r1c0"), u("r2c0"), u("r3c0")};
+        QTest::newRow("outside") << 4 << QStringList{u("标题0"), u("r1c0"), u("r2c0"), u("r3c0")};
+        QTest::newRow("no row") << -1 << QStringList{u("标题0"), u("r1c0"), u("r2c0"), u("r3c0")};
+    }
+
+    void deleteRow()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, left);
+        Grid grid;
+        fill(grid, 4);
+        grid.deleteGridRow(row);
+        QCOMPARE(column0(grid), left);
+        QCOMPARE(grid.gridRowCount(), left.size());
+    }
+
+    void textColour_data()
+    {
+        QTest::addColumn<uint>("bgr");
+        QTest::addColumn<QColor>("drawn");
+        QTest::newRow("red") << 0x0000FFu << QColor(255, 0, 0);
+        QTest::newRow("green") << 0x008000u << QColor(0, 128, 0);
+        QTest::newRow("blue") << 0xFF0000u << QColor(0, 0, 255);
+        QTest::newRow("black") << 0u << QColor(0, 0, 0);
+    }
+
+    void textColour()
+    {
+        QFETCH(uint, bgr);
+        QFETCH(QColor, drawn);
+        Grid grid;
+        fill(grid, 3);
+        QCOMPARE(grid.cellTextColor(2, 1), 0u);
+        grid.setCellTextColor(2, 1, bgr);
+        QCOMPARE(grid.item(1, 1)->foreground().color(), drawn);
+        QCOMPARE(grid.cellTextColor(2, 1), quint32(bgr));
+        // A new text keeps the colour of its cell.
+        grid.setCellText(2, 1, u("未通过"));
+        QCOMPARE(grid.item(1, 1)->foreground().color(), drawn);
+        // An empty cell can be coloured before it gets a text.
+        grid.setGridRowCount(4);
+        grid.setCellTextColor(3, 0, bgr);
+        grid.setCellText(3, 0, u("已通过"));
+        QCOMPARE(grid.item(2, 0)->foreground().color(), drawn);
+    }
+
+    void zeroWidthHidesColumn()
+    {
+        Grid grid;
+        fill(grid, 2);
+        grid.setGridColumnWidth(1, 0);
+        QVERIFY(grid.isColumnHidden(1));
+        QCOMPARE(grid.gridColumnWidth(1), 0);
+        grid.setGridColumnWidth(1, 80);
+        QVERIFY(!grid.isColumnHidden(1));
+        QCOMPARE(grid.columnWidth(1), 80);
+        QCOMPARE(grid.gridColumnWidth(1), 80);
+    }
+
+    void cursor()
+    {
+        Grid grid;
+        fill(grid, 4);
+        QSignalSpy moved(&grid, &Grid::cursorMoved);
+        QCOMPARE(grid.cursorRow(), -1);
+        QCOMPARE(grid.cursorColumn(), -1);
+
+        grid.setCursorCell(3, 2);
+        QCOMPARE(grid.currentRow(), 2);
+        QCOMPARE(grid.cursorRow(), 3);
+        QCOMPARE(grid.cursorColumn(), 2);
+        grid.setCursorCell(0, 1);
+        QCOMPARE(grid.cursorRow(), 0);
+        QCOMPARE(grid.cursorColumn(), 1);
+        QVERIFY(!grid.currentIndex().isValid());
+        grid.setCursorCell(-1, -1);
+        QCOMPARE(grid.cursorRow(), -1);
+        QCOMPARE(grid.cursorColumn(), -1);
+
+        QList<Event> seen;
+        for (const auto &args : moved)
+            seen << Event{args.at(0).toInt(), args.at(1).toInt()};
+        QCOMPARE(seen, (QList<Event>{{3, 2}, {0, 1}, {-1, -1}}));
+
+        // The cursor row goes when its row is deleted.
+        grid.setCursorCell(3, 0);
+        grid.deleteGridRow(3);
+        QVERIFY(grid.cursorRow() != 3);
+        grid.setGridRowCount(1);
+        QCOMPARE(grid.cursorRow(), -1);
+    }
+
+    void selection()
+    {
+        Grid grid;
+        fill(grid, 6);
+        QCOMPARE(grid.firstSelectedRow(), -1);
+        QCOMPARE(grid.lastSelectedRow(), -1);
+        grid.setCursorCell(4, 1);
+        grid.selectCells(2, 0, 4, 2);
+        QCOMPARE(grid.firstSelectedRow(), 2);
+        QCOMPARE(grid.lastSelectedRow(), 4);
+        QCOMPARE(grid.selectedItems().size(), 9);
+        QCOMPARE(grid.cursorRow(), 4);
+        // A new selection replaces the old one.
+        grid.selectCells(5, 0, 5, 2);
+        QCOMPARE(grid.firstSelectedRow(), 5);
+        QCOMPARE(grid.lastSelectedRow(), 5);
+        QCOMPARE(grid.selectedItems().size(), 3);
+    }
+
+    void mouseOnCellsAndTitles()
+    {
+        Grid grid;
+        fill(grid, 4);
+        grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid.resize(500, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        QSignalSpy moved(&grid, &Grid::cursorMoved);
+        QSignalSpy pressed(&grid, &Grid::mousePressedAt);
+        QSignalSpy released(&grid, &Grid::mouseReleasedAt);
+        QSignalSpy header(&grid, &Grid::headerClicked);
+        QSignalSpy doubled(&grid, &Grid::cellDoubleClickedAt);
+
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCenter(grid, 2, 1));
+        QCOMPARE(grid.cursorRow(), 2);
+        QCOMPARE(grid.cursorColumn(), 1);
+        QCOMPARE(moved.last(), (QVariantList{2, 1}));
+        QCOMPARE(pressed.last().mid(0, 2), (QVariantList{2, 1}));
+        QCOMPARE(released.last().mid(0, 2), (QVariantList{2, 1}));
+        QCOMPARE(released.last().at(2).value<Qt::MouseButton>(), Qt::LeftButton);
+
+        // A title click puts the cursor on the title cell before the click is reported, and
+        // selects no column.
+        grid.selectCells(1, 0, 1, 2);
+        connect(&grid, &Grid::headerClicked, this, [&grid](int column) {
+            QCOMPARE(grid.cursorRow(), 0);
+            QCOMPARE(grid.cursorColumn(), column);
+        });
+        QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, titleCenter(grid, 2));
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header.last().at(0).toInt(), 2);
+        QCOMPARE(moved.last(), (QVariantList{0, 2}));
+        QCOMPARE(grid.firstSelectedRow(), 1);
+        QCOMPARE(grid.lastSelectedRow(), 1);
+
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCenter(grid, 3, 0));
+        QCOMPARE(doubled.size(), 1);
+        QCOMPARE(doubled.last(), (QVariantList{3, 0}));
+        QCOMPARE(grid.cursorRow(), 3);
+    }
+
+    void dropDownEditing_data()
+    {
+        QTest::addColumn<QString>("action"); // "pick 1", "type <text>", "escape"
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("commits");
+        QTest::newRow("pick an item") << u("pick 1") << u("行2乙") << 1;
+        QTest::newRow("pick the shown value again") << u("pick 0") << u("行2甲") << 1;
+        QTest::newRow("type a text") << u("type 专家组") << u("专家组") << 1;
+        QTest::newRow("escape keeps the cell") << u("escape") << u("旧值") << 0;
+    }
+
+    void dropDownEditing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, cell);
+        QFETCH(int, commits);
+        Grid grid;
+        fill(grid, 4);
+        grid.setCellText(2, 1, u("旧值"));
+        grid.setColumnDropDown(1);
+        grid.setDropDownItems(1, {u("别的")});
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        // The window rebuilds the list for the row being entered.
+        QList<Event> started;
+        connect(&grid, &Grid::editStarting, this, [&](int row, int column) {
+            started << Event{row, column};
+            grid.clearDropDownItems(column);
+            grid.addDropDownItem(column, QStringLiteral("行%1甲").arg(row));
+            grid.addDropDownItem(column, QStringLiteral("行%1乙").arg(row));
+        });
+        QList<Event> committed;
+        bool editorOpenAtCommit = true;
+        connect(&grid, &Grid::valueCommitted, this, [&](int row, int column) {
+            committed << Event{row, column};
+            editorOpenAtCommit = openEditor<QComboBox>(grid) != nullptr;
+        });
+
+        grid.setCursorCell(2, 1);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        QCOMPARE(started, (QList<Event>{{2, 1}}));
+        auto *combo = openEditor<QComboBox>(grid);
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->itemText(0), u("行2甲"));
+        QCOMPARE(combo->itemText(1), u("行2乙"));
+        QCOMPARE(combo->currentText(), u("旧值"));
+
+        if (action.startsWith(u("pick "))) {
+            const int index = action.mid(5).toInt();
+            combo->setCurrentIndex(index);
+            Q_EMIT combo->activated(index);
+        } else if (action.startsWith(u("type "))) {
+            combo->setEditText(action.mid(5));
+            QTest::keyClick(combo, Qt::Key_Return);
+        } else {
+            QTest::keyClick(combo, Qt::Key_Escape);
+        }
+        // The editor finishes on the next turn of the event loop.
+        QTRY_VERIFY(!openEditor<QComboBox>(grid));
+        QCOMPARE(grid.cellText(2, 1), cell);
+        QCOMPARE(committed.size(), commits);
+        if (commits) {
+            QCOMPARE(committed.first(), (Event{2, 1}));
+            QVERIFY(!editorOpenAtCommit);
+        }
+        QCOMPARE(grid.cellText(1, 1), u("r1c1"));
+    }
+
+    void plainAndReadOnlyColumns()
+    {
+        Grid grid;
+        fill(grid, 3);
+        grid.setColumnReadOnly(2);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy started(&grid, &Grid::editStarting);
+        QSignalSpy committed(&grid, &Grid::valueCommitted);
+
+        grid.setCursorCell(1, 0);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto *edit = openEditor<QLineEdit>(grid);
+        QVERIFY(edit);
+        edit->setText(u("新标题"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(grid.cellText(1, 0), u("新标题"));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(committed.size(), 1);
+        QCOMPARE(committed.last(), (QVariantList{1, 0}));
+
+        grid.setCursorCell(1, 2);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        QVERIFY(!openEditor<QLineEdit>(grid));
+        QVERIFY(!openEditor<QComboBox>(grid));
+        QCOMPARE(started.size(), 1);
+
+        // The program's own writes are no user edits.
+        grid.setCellText(2, 0, u("程序写的"));
+        QCOMPARE(committed.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"
