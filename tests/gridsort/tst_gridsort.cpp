@@ -1,0 +1,225 @@
+// A header click's sort as the user sees it: which rows come out where, what stays put.
+#include "core/gridsort.h"
+#include "platform/grid.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+using core::sortGridByColumn;
+using platform::Grid;
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+const QStringList titles = {u("文件名称▲"), u("提交人"), u("审核状态")};
+
+// Data row i holds key_i | 行i | 注i.
+void fill(Grid &grid, const QStringList &keys)
+{
+    grid.setGridColumnCount(3);
+    grid.setGridRowCount(int(keys.size()) + 1);
+    for (int c = 0; c < 3; ++c)
+        grid.setCellText(0, c, titles.at(c));
+    for (int i = 1; i <= keys.size(); ++i) {
+        grid.setCellText(i, 0, keys.at(i - 1));
+        grid.setCellText(i, 1, QStringLiteral("行%1").arg(i));
+        grid.setCellText(i, 2, QStringLiteral("注%1").arg(i));
+    }
+}
+
+QStringList rows(const Grid &grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid.gridRowCount(); ++r)
+        out << QStringList{grid.cellText(r, 0), grid.cellText(r, 1), grid.cellText(r, 2)}.join(u'|');
+    return out;
+}
+
+// The grid expected when the source rows come out in `order` (1-based), every column moving.
+QStringList moved(const QStringList &keys, const QList<int> &order)
+{
+    QStringList out{titles.join(u'|')};
+    for (int s : order)
+        out << QStringLiteral("%1|行%2|注%2").arg(keys.at(s - 1)).arg(s);
+    return out;
+}
+} // namespace
+
+class TestGridSort : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sortsRows_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("compareKind");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QList<int>>("order"); // source rows, top to bottom
+
+        const QStringList aaaba = {u("a"), u("a"), u("a"), u("b"), u("a")};
+        QTest::newRow("equal keys, ascending") << aaaba << 1 << true << 1 << QList<int>{1, 2, 5, 3, 4};
+        QTest::newRow("equal keys, descending") << aaaba << 1 << true << 0 << QList<int>{4, 3, 5, 2, 1};
+        QTest::newRow("any direction but 1 descends") << aaaba << 1 << true << -1 << QList<int>{4, 3, 5, 2, 1};
+
+        const QStringList tens = {u("10"), u("9"), u("100")};
+        QTest::newRow("numbers as text") << tens << 1 << true << 1 << QList<int>{1, 3, 2};
+        QTest::newRow("numbers as numbers") << tens << 0 << true << 1 << QList<int>{2, 1, 3};
+        QTest::newRow("numbers descending") << tens << 0 << true << 0 << QList<int>{3, 1, 2};
+
+        QTest::newRow("within 1e-7 above") << QStringList{u("2.00000005"), u("2")} << 0 << true << 1
+                                           << QList<int>{1, 2};
+        QTest::newRow("within 1e-7 below") << QStringList{u("2"), u("1.99999995")} << 0 << true << 1
+                                           << QList<int>{1, 2};
+        QTest::newRow("within 1e-7 of the last key") << QStringList{u("1"), u("2.00000005"), u("2")} << 0 << true
+                                                     << 1 << QList<int>{1, 2, 3};
+        QTest::newRow("within 1e-7 of a probe") << QStringList{u("1"), u("2"), u("3"), u("1.99999999")} << 0
+                                                << true << 1 << QList<int>{1, 2, 4, 3};
+        QTest::newRow("within 1e-7, descending") << QStringList{u("2.00000005"), u("2")} << 0 << true << 0
+                                                 << QList<int>{2, 1};
+        QTest::newRow("just beyond 1e-7") << QStringList{u("2.0000002"), u("2")} << 0 << true << 1
+                                          << QList<int>{2, 1};
+        QTest::newRow("text that is no number") << QStringList{u("5"), u("未知"), u("-1")} << 0 << true << 1
+                                                << QList<int>{3, 2, 1};
+
+        const QStringList cases = {u("a"), u("B"), u("A")};
+        QTest::newRow("case sensitive") << cases << 1 << true << 1 << QList<int>{3, 2, 1};
+        QTest::newRow("case ignored") << cases << 1 << false << 1 << QList<int>{1, 3, 2};
+        QTest::newRow("empty cells first") << QStringList{QString(), u("b"), QString()} << 1 << true << 1
+                                           << QList<int>{1, 3, 2};
+        QTest::newRow("chinese status words") << QStringList{u("未通过"), u("已通过"), u("未审核"), u("已通过")}
+                                              << 1 << true << 1 << QList<int>{2, 4, 3, 1};
+        QTest::newRow("one data row") << QStringList{u("x")} << 1 << true << 0 << QList<int>{1};
+    }
+
+    void sortsRows()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(int, compareKind);
+        QFETCH(bool, caseSensitive);
+        QFETCH(int, direction);
+        QFETCH(QList<int>, order);
+        Grid grid;
+        fill(grid, keys);
+        QVERIFY(sortGridByColumn(&grid, 0, compareKind, caseSensitive, direction) >= 0);
+        QCOMPARE(rows(grid), moved(keys, order));
+        QCOMPARE(core::sortedRowOrder(keys, compareKind, caseSensitive, direction).size(), keys.size());
+    }
+
+    void sortKeyNeedNotBeFirstColumn()
+    {
+        Grid grid;
+        fill(grid, {u("甲"), u("乙"), u("丙")});
+        grid.setCellText(1, 2, u("3"));
+        grid.setCellText(2, 2, u("1"));
+        grid.setCellText(3, 2, u("2"));
+        QVERIFY(sortGridByColumn(&grid, 2, 0) >= 0);
+        QCOMPARE(rows(grid), (QStringList{titles.join(u'|'), u("乙|行2|1"), u("丙|行3|2"), u("甲|行1|3")}));
+    }
+
+    void colourAndTitlesStay()
+    {
+        Grid grid;
+        fill(grid, {u("c"), u("a"), u("b")});
+        grid.setCellTextColor(1, 2, 0x0000FF);
+        grid.setCellTextColor(3, 2, 0x008000);
+        grid.setCellTextColor(0, 0, 0xFF0000);
+        QSignalSpy titleWrites(grid.model(), &QAbstractItemModel::headerDataChanged);
+        QVERIFY(sortGridByColumn(&grid, 0) >= 0);
+        QCOMPARE(rows(grid), moved({u("c"), u("a"), u("b")}, {2, 3, 1}));
+        QCOMPARE(grid.cellTextColor(1, 2), 0x0000FFu);
+        QCOMPARE(grid.cellTextColor(2, 2), 0u);
+        QCOMPARE(grid.cellTextColor(3, 2), 0x008000u);
+        QCOMPARE(grid.cellTextColor(0, 0), 0xFF0000u);
+        QCOMPARE(titleWrites.size(), 0);
+    }
+
+    void partOfTheGrid_data()
+    {
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("columnCount");
+        QTest::addColumn<QStringList>("expected");
+        const QString head = titles.join(u'|');
+        QTest::newRow("first two data rows") << 3 << -1
+                                             << QStringList{head, u("b|行2|注2"), u("c|行1|注1"), u("a|行3|注3")};
+        QTest::newRow("first two columns move") << -1 << 2
+                                                << QStringList{head, u("a|行3|注1"), u("b|行2|注2"), u("c|行1|注3")};
+        QTest::newRow("counts beyond the grid") << 9 << 7
+                                                << QStringList{head, u("a|行3|注3"), u("b|行2|注2"), u("c|行1|注1")};
+        QTest::newRow("only the title row") << 1 << -1
+                                            << QStringList{head, u("c|行1|注1"), u("b|行2|注2"), u("a|行3|注3")};
+    }
+
+    void partOfTheGrid()
+    {
+        QFETCH(int, rowCount);
+        QFETCH(int, columnCount);
+        QFETCH(QStringList, expected);
+        Grid grid;
+        fill(grid, {u("c"), u("b"), u("a")});
+        QVERIFY(sortGridByColumn(&grid, 0, 1, true, 1, rowCount, columnCount) >= 0);
+        QCOMPARE(rows(grid), expected);
+    }
+
+    void refusedCalls_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("columnCount");
+        QTest::newRow("column = column count") << 3 << -1 << -1;
+        QTest::newRow("negative column") << -1 << -1 << -1;
+        QTest::newRow("column beyond given column count") << 2 << -1 << 2;
+        QTest::newRow("rowCount 0") << 0 << 0 << -1;
+        QTest::newRow("no columns") << 0 << -1 << 0;
+    }
+
+    void refusedCalls()
+    {
+        QFETCH(int, column);
+        QFETCH(int, rowCount);
+        QFETCH(int, columnCount);
+        Grid grid;
+        fill(grid, {u("c"), u("b"), u("a")});
+        const QStringList before = rows(grid);
+        QCOMPARE(sortGridByColumn(&grid, column, 1, true, 1, rowCount, columnCount), -1);
+        QCOMPARE(rows(grid), before);
+    }
+
+    // Many keys with many ties: ascending never steps down, descending is its exact reverse,
+    // and every row comes out once.
+    void orderHolds_data()
+    {
+        QTest::addColumn<int>("compareKind");
+        QTest::newRow("text") << 1;
+        QTest::newRow("numbers") << 0;
+    }
+
+    void orderHolds()
+    {
+        QFETCH(int, compareKind);
+        QRandomGenerator random(1234);
+        QStringList keys;
+        for (int i = 0; i < 500; ++i)
+            keys << QString::number(random.bounded(40) / 4.0);
+        const QList<int> up = core::sortedRowOrder(keys, compareKind, true, 1);
+        QList<int> down = core::sortedRowOrder(keys, compareKind, true, 0);
+        QList<int> seen = up;
+        std::sort(seen.begin(), seen.end());
+        for (int i = 0; i < seen.size(); ++i)
+            QCOMPARE(seen.at(i), i);
+        for (int i = 1; i < up.size(); ++i) {
+            const QString &a = keys.at(up.at(i - 1));
+            const QString &b = keys.at(up.at(i));
+            if (compareKind == 0)
+                QVERIFY2(a.toDouble() <= b.toDouble(), qPrintable(a + u' ' + b));
+            else
+                QVERIFY2(QString::compare(a, b) <= 0, qPrintable(a + u' ' + b));
+        }
+        std::reverse(down.begin(), down.end());
+        QCOMPARE(down, up);
+    }
+};
+
+QTEST_MAIN(TestGridSort)
+#include "tst_gridsort.moc"
