@@ -43,7 +43,9 @@ ServerConnection::ServerConnection(QObject *parent)
 
 ServerConnection::~ServerConnection()
 {
+    // Not through the loss handler: nothing is read or delivered while the object goes away.
     handler_ = nullptr;
+    connected_ = false;
     socket_->abort();
 }
 

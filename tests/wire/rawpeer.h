@@ -1,0 +1,51 @@
+#pragma once
+// A raw TCP peer for the connection tests: listens on 127.0.0.1 on a thread of its own, so the
+// client's blocking waits never stall it. It records every whole frame it receives and can be
+// told to write arbitrary bytes, or to answer each message.
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QThread>
+
+#include <functional>
+
+class QObject;
+class QTcpServer;
+class QTcpSocket;
+
+class RawPeer {
+public:
+    using Replier = std::function<QList<QByteArray>(const QByteArray &message)>;
+
+    explicit RawPeer(Replier replier = {});
+    ~RawPeer();
+
+    quint16 port() const { return port_; }
+
+    // Runs fn on the peer's thread with the accepted client socket; waits for the client first.
+    // False when no client connected within 10 s.
+    bool withSocket(const std::function<void(QTcpSocket &)> &fn);
+
+    // Every whole frame received so far, in order.
+    QList<QByteArray> messages() const;
+
+    // Waits (running the calling thread's events, so queued sends go out) until at least n
+    // messages have arrived. Generous limit; true when they did.
+    bool waitForMessages(int n) const;
+
+    // The payload written as one frame.
+    static QByteArray frame(const QByteArray &payload);
+
+private:
+    void onReadyRead();
+
+    QThread thread_;
+    QObject *context_ = nullptr; // lives on thread_
+    QTcpServer *server_ = nullptr;
+    QTcpSocket *socket_ = nullptr;
+    Replier replier_;
+    quint16 port_ = 0;
+    QByteArray buffer_;
+    mutable QMutex lock_;
+    QList<QByteArray> messages_;
+};

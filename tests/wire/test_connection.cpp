@@ -1,0 +1,273 @@
+// ServerConnection against a raw peer on its own thread: whole messages in order, sends from
+// any thread, pumping without an event loop, and every way the stream can go wrong.
+#include "rawpeer.h"
+
+#include "wire/frame.h"
+#include "wire/serverconnection.h"
+#include "wire/timing.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QtEndian>
+
+using namespace wire;
+
+namespace {
+const QString kLocal = QStringLiteral("127.0.0.1");
+
+// Connects a client that records what reaches its handler.
+struct Client {
+    ServerConnection connection;
+    QList<QByteArray> received;
+
+    bool connectTo(const RawPeer &peer)
+    {
+        return connection.connectToServer(peer.port(), kLocal,
+                                          [this](const Arrival &a) { received.append(a.bytes); });
+    }
+};
+
+void writeAll(QTcpSocket &s, const QByteArray &bytes)
+{
+    s.write(bytes);
+    while (s.bytesToWrite() > 0 && s.waitForBytesWritten(5000)) {
+    }
+}
+
+QList<QByteArray> threeMessages()
+{
+    return {QByteArrayLiteral("YWSJ"), QByteArray("with\0zero", 9), QByteArray(70000, 'x')};
+}
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fetchArrivalRules_data();
+    void fetchArrivalRules();
+    void deliversWholeMessagesInOrder_data();
+    void deliversWholeMessagesInOrder();
+    void sendsFromAnotherThreadArriveInOrder();
+    void pumpDeliversWithoutEventLoop();
+    void brokenStreamLosesConnection_data();
+    void brokenStreamLosesConnection();
+    void randomBytesNeverCrash_data();
+    void randomBytesNeverCrash();
+    void connectToClosedPortFails();
+};
+
+void TestConnection::fetchArrivalRules_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("checkStatus");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("text") << 1 << QByteArrayLiteral("HQXX") << true << true << QByteArrayLiteral("HQXX");
+    QTest::newRow("cut at zero") << 1 << QByteArray("AB\0C", 4) << true << true << QByteArrayLiteral("AB");
+    QTest::newRow("empty text") << 1 << QByteArray("\0AB", 3) << true << false << QByteArray();
+    QTest::newRow("status 0, working window") << 0 << QByteArrayLiteral("X") << true << false << QByteArrayLiteral("X");
+    QTest::newRow("status -1, working window") << -1 << QByteArrayLiteral("X") << true << false << QByteArrayLiteral("X");
+    QTest::newRow("status 0, account window") << 0 << QByteArrayLiteral("X") << false << true << QByteArrayLiteral("X");
+}
+
+void TestConnection::fetchArrivalRules()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, checkStatus);
+    QFETCH(bool, accepted);
+    QFETCH(QByteArray, text);
+    const FetchedArrival f = fetchArrival(Arrival{status, bytes}, checkStatus);
+    QCOMPARE(f.accepted, accepted);
+    QCOMPARE(f.text, text);
+    QCOMPARE(f.bytes, bytes); // the download chunks need every byte
+    QCOMPARE(f.status, status);
+}
+
+void TestConnection::deliversWholeMessagesInOrder_data()
+{
+    QTest::addColumn<bool>("byteByByte");
+    QTest::newRow("byte by byte") << true;
+    QTest::newRow("all in one write") << false;
+}
+
+void TestConnection::deliversWholeMessagesInOrder()
+{
+    QFETCH(bool, byteByByte);
+    RawPeer peer;
+    Client client;
+    QVERIFY(client.connectTo(peer));
+    QByteArray stream;
+    for (const QByteArray &m : threeMessages())
+        stream += frameMessage(m);
+    if (byteByByte)
+        stream.truncate(400); // the first two messages and part of the third, one byte a write
+    QVERIFY(peer.withSocket([&](QTcpSocket &s) {
+        if (!byteByByte) {
+            writeAll(s, stream);
+            return;
+        }
+        for (char c : std::as_const(stream)) {
+            writeAll(s, QByteArray(1, c));
+            QThread::usleep(200);
+        }
+    }));
+    const int expected = byteByByte ? 2 : 3;
+    QTRY_COMPARE_WITH_TIMEOUT(client.received.size(), expected, 20000);
+    QCOMPARE(client.received, threeMessages().mid(0, expected));
+    QVERIFY(client.connection.isConnected());
+}
+
+void TestConnection::sendsFromAnotherThreadArriveInOrder()
+{
+    RawPeer peer;
+    Client client;
+    QVERIFY(client.connectTo(peer));
+    constexpr int kCount = 200;
+    QThread *worker = QThread::create([&] {
+        for (int i = 0; i < kCount; ++i)
+            client.connection.sendText("W" + QByteArray::number(i));
+    });
+    client.connection.sendText("main-first");
+    worker->start();
+    QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 20000));
+    client.connection.sendBytes("main-last");
+    QVERIFY(peer.waitForMessages(kCount + 2));
+    delete worker;
+
+    const QList<QByteArray> got = peer.messages();
+    QCOMPARE(got.size(), kCount + 2);
+    QCOMPARE(got.first(), QByteArray("main-first"));
+    QCOMPARE(got.last(), QByteArray("main-last"));
+    QList<QByteArray> fromWorker;
+    for (const QByteArray &m : got)
+        if (m.startsWith('W'))
+            fromWorker.append(m);
+    QCOMPARE(fromWorker.size(), kCount);
+    for (int i = 0; i < kCount; ++i)
+        QCOMPARE(fromWorker.at(i), "W" + QByteArray::number(i));
+}
+
+void TestConnection::pumpDeliversWithoutEventLoop()
+{
+    RawPeer peer([](const QByteArray &m) {
+        return m == "ask" ? threeMessages() : QList<QByteArray>{};
+    });
+    Client client;
+    QVERIFY(client.connectTo(peer));
+    client.connection.sendText("ask"); // flushed by the pump itself
+    for (int i = 0; i < 2000 && client.received.size() < 3; ++i)
+        client.connection.pumpArrivals(10);
+    QCOMPARE(client.received, threeMessages());
+}
+
+void TestConnection::brokenStreamLosesConnection_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("peerCloses");
+    QTest::addColumn<QList<QByteArray>>("delivered");
+
+    QByteArray tooLarge(4, Qt::Uninitialized);
+    qToBigEndian(quint32(kMaxFrameBytes + 1), tooLarge.data());
+    QByteArray cut(4, Qt::Uninitialized);
+    qToBigEndian(quint32(100), cut.data());
+
+    // The peer stays open: only the size in the header can end the connection.
+    QTest::newRow("announces more than 64 MiB")
+        << (frameMessage("before") + tooLarge + QByteArray(1000, 'y')) << false
+        << QList<QByteArray>{"before"};
+    QTest::newRow("peer closes mid-frame")
+        << (frameMessage("whole") + cut + QByteArray(50, 'c')) << true << QList<QByteArray>{"whole"};
+    QTest::newRow("peer closes mid-header")
+        << (frameMessage("whole") + cut.left(2)) << true << QList<QByteArray>{"whole"};
+}
+
+void TestConnection::brokenStreamLosesConnection()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, peerCloses);
+    QFETCH(QList<QByteArray>, delivered);
+
+    RawPeer peer;
+    Client client;
+    QVERIFY(client.connectTo(peer));
+    QVERIFY(peer.withSocket([&](QTcpSocket &s) {
+        writeAll(s, stream);
+        if (peerCloses)
+            s.disconnectFromHost();
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(!client.connection.isConnected(), 20000);
+    QCOMPARE(client.received, delivered);
+
+    // Lost means lost: sends and pumps do nothing, and nothing more arrives.
+    client.connection.sendText("after");
+    client.connection.pumpArrivals(10);
+    QTest::qWait(100);
+    QCOMPARE(client.received, delivered);
+    QVERIFY(!peer.messages().contains("after"));
+}
+
+void TestConnection::randomBytesNeverCrash_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Whatever the bytes, the client delivers exactly the frames the parser finds before the
+// stream breaks, and then counts the connection as lost.
+void TestConnection::randomBytesNeverCrash()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator gen(seed);
+    QByteArray noise(4096, Qt::Uninitialized);
+    for (char &c : noise)
+        c = char(gen.bounded(256));
+    if (seed % 2 == 0)
+        noise[0] = noise[1] = noise[2] = 0; // a short first frame that parses
+
+    QList<QByteArray> expected;
+    qsizetype at = 0;
+    for (;;) {
+        const FrameParse f = parseFrame(noise, at);
+        if (f.status != FrameParse::Complete)
+            break;
+        expected.append(f.message);
+        at += f.consumed;
+    }
+
+    RawPeer peer;
+    Client client;
+    QVERIFY(client.connectTo(peer));
+    QVERIFY(peer.withSocket([&](QTcpSocket &s) {
+        writeAll(s, noise);
+        s.disconnectFromHost();
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(!client.connection.isConnected(), 20000);
+    QCOMPARE(client.received, expected);
+}
+
+void TestConnection::connectToClosedPortFails()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    ServerConnection connection;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!connection.connectToServer(port, kLocal, [](const Arrival &) {}));
+    QVERIFY(clock.elapsed() < timing().connectTimeoutMs + 10000);
+    QVERIFY(!connection.isConnected());
+    connection.sendText("nothing"); // no effect, no crash
+}
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "test_connection.moc"

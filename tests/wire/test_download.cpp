@@ -1,0 +1,349 @@
+// The download steps with a recording sink and a temporary program directory.
+#include "recordingsink.h"
+
+#include "wire/digest.h"
+#include "wire/gbk.h"
+#include "wire/transfer.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace wire;
+
+Q_DECLARE_METATYPE(wire::ChunkResult)
+
+namespace {
+QByteArray S(const char *utf8) { return gbk(utf8); }
+
+QByteArray header(const QByteArray &name, const QByteArray &size)
+{
+    return "QQXZWJ" + S("⊙") + name + S("⊙") + size;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray noise(qsizetype n, quint32 seed)
+{
+    QByteArray out(n, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (char &c : out)
+        c = char(gen.bounded(256));
+    return out;
+}
+
+// Data whose chunk fools a search that steps over GBK characters: from the block on, such a
+// search misses the second "∑∷∷∷∑" or the "∮∝∞∞∝∮" that follow.
+QByteArray dataFoolingCharacterSearch()
+{
+    const QByteArray delim = S("∑∷∷∷∑"), sep = S("∮∝∞∞∝∮");
+    for (quint32 seed = 1;; ++seed) {
+        const QByteArray data = noise(3000, seed);
+        const QByteArray chunk = buildDownloadChunk(data);
+        if (gbkIndexOf(chunk, delim, delim.size()) != chunk.indexOf(delim, delim.size())
+            && gbkIndexOf(chunk, sep) != chunk.indexOf(sep))
+            return data;
+    }
+}
+
+const QByteArray kNext = QByteArray("\xCF\xC2\xD4\xD8\xBF\xAA\xCA\xBC\xA1\xD5" "1"); // 下载开始≌1
+} // namespace
+
+class TestDownload : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void wholeDownload();
+    void binaryChunksSplitByteForByte();
+    void badChunkIsAskedAgain_data();
+    void badChunkIsAskedAgain();
+    void accountWindowLeavesActiveAlone();
+    void headerKeepsBareName_data();
+    void headerKeepsBareName();
+    void headerThatStartsNothing_data();
+    void headerThatStartsNothing();
+    void announcedSize_data();
+    void announcedSize();
+    void pastAnnouncedSizeNeverCompletes();
+    void headerEmptiesOlderLongerFile();
+    void failedWriteSendsNothing();
+    void requestRefusedWhileActive();
+    void requestRefusedWhenOldCopyCannotGo();
+    void requestDeletesOldCopyAndSends();
+    void requestNeverReachesOutsideTemp();
+    void percent();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString temp_;
+    RecordingSink sink_;
+};
+
+void TestDownload::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("TEMP")));
+    temp_ = dir_->filePath(QStringLiteral("TEMP"));
+    sink_.clear();
+}
+
+void TestDownload::wholeDownload()
+{
+    DownloadState state;
+    QCOMPARE(kNext, S("下载开始≌1"));
+    const QByteArray data = noise(1500000, 3);
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("计划.doc"), S("请求下载≌x")), DownloadRequestResult::Sent);
+    QVERIFY(state.active);
+    QVERIFY(beginDownload(state, sink_, temp_, header(S("计划.doc"), QByteArray::number(data.size()))));
+    QCOMPARE(state.fileName, QStringLiteral("计划.doc"));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.left(600000))), ChunkResult::Written);
+    QCOMPARE(downloadPercent(state), 40);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.mid(600000, 600000))), ChunkResult::Written);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.mid(1200000))), ChunkResult::Completed);
+    QCOMPARE(sink_.texts(), (QList<QByteArray>{S("请求下载≌x"), kNext, kNext, kNext, S("下载完成≌1")}));
+    QVERIFY(sink_.chunks().isEmpty());
+    QCOMPARE(readFile(temp_ + QStringLiteral("/计划.doc")), data);
+    QVERIFY(!state.fileHandle);
+    QVERIFY(!state.active);
+}
+
+void TestDownload::binaryChunksSplitByteForByte()
+{
+    DownloadState state;
+    const QByteArray data = dataFoolingCharacterSearch();
+    QVERIFY(beginDownload(state, sink_, temp_, header("bin.dat", QByteArray::number(data.size()))));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data)), ChunkResult::Completed);
+    QCOMPARE(sink_.texts().last(), S("下载完成≌1"));
+    QCOMPARE(readFile(temp_ + QStringLiteral("/bin.dat")), data);
+}
+
+void TestDownload::badChunkIsAskedAgain_data()
+{
+    QTest::addColumn<QByteArray>("chunk");
+    const QByteArray good = buildDownloadChunk("hello world");
+    const QByteArray sep = S("∮∝∞∞∝∮");
+    const qsizetype at = good.indexOf(sep);
+    QByteArray flippedBlock = good;
+    flippedBlock[12] = char(flippedBlock.at(12) ^ 1);
+    QTest::newRow("block changed") << flippedBlock;
+    QTest::newRow("digest lower-case") << (good.left(at + sep.size()) + good.mid(at + sep.size()).toLower());
+    QTest::newRow("digest cut") << good.left(good.size() - 1);
+    QTest::newRow("no digest separator") << good.left(at);
+    QTest::newRow("digest of nothing") << (good.left(at + sep.size()) + digestText({}));
+    QTest::newRow("delimiter only") << S("∑∷∷∷∑");
+}
+
+void TestDownload::badChunkIsAskedAgain()
+{
+    QFETCH(QByteArray, chunk);
+    DownloadState state;
+    QVERIFY(beginDownload(state, sink_, temp_, header("a.txt", "11")));
+    sink_.clear();
+    state.active = false;
+    QCOMPARE(receiveDownloadChunk(state, sink_, chunk), ChunkResult::ReAsked);
+    QCOMPARE(sink_.texts(), QList<QByteArray>{S("下载重新≌1")});
+    QCOMPARE(state.bytesReceived, qint64(0));
+    QVERIFY(state.active); // every chunk marks the download as running
+    QCOMPARE(readFile(temp_ + QStringLiteral("/a.txt")), QByteArray());
+    // The chunk sent again goes through.
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("hello world")), ChunkResult::Completed);
+    QCOMPARE(readFile(temp_ + QStringLiteral("/a.txt")), QByteArray("hello world"));
+}
+
+void TestDownload::accountWindowLeavesActiveAlone()
+{
+    DownloadState state;
+    QVERIFY(beginDownload(state, sink_, temp_, header(S("客户端.TMP"), "3")));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc"), false), ChunkResult::Completed);
+    QVERIFY(!state.active);
+    QCOMPARE(readFile(temp_ + QStringLiteral("/客户端.TMP")), QByteArray("abc"));
+}
+
+void TestDownload::headerKeepsBareName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("bare");
+    // A character whose second GBK byte is "\" must not cut the name.
+    QByteArray trailBackslash = "\x81\x5C";
+    QVERIFY(fromGbk(trailBackslash).size() == 1);
+    QTest::newRow("backslash folders") << QByteArray("..\\..\\evil.txt") << QStringLiteral("evil.txt");
+    QTest::newRow("slash folders") << QByteArray("/etc/x/evil.txt") << QStringLiteral("evil.txt");
+    QTest::newRow("mixed") << S("新闻\\校园/通知.doc") << QStringLiteral("通知.doc");
+    QTest::newRow("trail byte 5C") << (S("目录\\") + trailBackslash + S("名.txt"))
+                                   << (fromGbk(trailBackslash) + QStringLiteral("名.txt"));
+}
+
+void TestDownload::headerKeepsBareName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, bare);
+    DownloadState state;
+    QVERIFY(beginDownload(state, sink_, temp_, header(name, "0")));
+    QCOMPARE(state.fileName, bare);
+    QCOMPARE(sink_.texts(), QList<QByteArray>{kNext});
+    QCOMPARE(QDir(temp_).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{bare});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{});
+}
+
+void TestDownload::headerThatStartsNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty name") << header("", "5");
+    QTest::newRow("dot") << header(".", "5");
+    QTest::newRow("dot dot") << header("..", "5");
+    QTest::newRow("folder only") << header("a\\b\\", "5");
+    QTest::newRow("folder then dot dot") << header("a/..", "5");
+    QTest::newRow("two pieces") << ("QQXZWJ" + S("⊙") + "a.txt");
+    QTest::newRow("four pieces") << (header("a.txt", "5") + S("⊙") + "x");
+}
+
+void TestDownload::headerThatStartsNothing()
+{
+    QFETCH(QByteArray, text);
+    DownloadState state;
+    QVERIFY(!beginDownload(state, sink_, temp_, text));
+    QVERIFY(sink_.sent.isEmpty());
+    QVERIFY(!state.fileHandle);
+    QCOMPARE(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{});
+    // A chunk that follows has nowhere to go: nothing is sent.
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcde")), ChunkResult::Stalled);
+    QVERIFY(sink_.sent.isEmpty());
+}
+
+void TestDownload::announcedSize_data()
+{
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("digits") << QByteArray("1300000") << qint64(1300000);
+    QTest::newRow("fraction") << QByteArray("12.9") << qint64(12);
+    QTest::newRow("negative fraction") << QByteArray("-3.7") << qint64(-3);
+    QTest::newRow("no number") << QByteArray("abc") << qint64(0);
+    QTest::newRow("empty") << QByteArray() << qint64(0);
+    QTest::newRow("not finite") << QByteArray("inf") << qint64(0);
+}
+
+void TestDownload::announcedSize()
+{
+    QFETCH(QByteArray, size);
+    QFETCH(qint64, value);
+    DownloadState state;
+    QVERIFY(beginDownload(state, sink_, temp_, header("n.txt", size)));
+    QCOMPARE(state.announcedSize, value);
+}
+
+void TestDownload::pastAnnouncedSizeNeverCompletes()
+{
+    DownloadState state;
+    QVERIFY(beginDownload(state, sink_, temp_, header("big.txt", "10")));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("123456")), ChunkResult::Written);
+    QVERIFY(!sink_.texts().contains(S("下载完成≌1")));
+    QCOMPARE(sink_.texts().size(), 4);
+    QCOMPARE(state.bytesReceived, qint64(18));
+    QCOMPARE(downloadPercent(state), 100);
+    QVERIFY(state.fileHandle);
+}
+
+void TestDownload::headerEmptiesOlderLongerFile()
+{
+    const QString path = temp_ + QStringLiteral("/old.txt");
+    writeFile(path, QByteArray(5000, 'o'));
+    DownloadState state;
+    QVERIFY(beginDownload(state, sink_, temp_, header("old.txt", "3")));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("new")), ChunkResult::Completed);
+    QCOMPARE(readFile(path), QByteArray("new"));
+}
+
+void TestDownload::failedWriteSendsNothing()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("needs a device that refuses every write");
+    DownloadState state;
+    QVERIFY(beginDownload(state, sink_, temp_, header("x.txt", "5")));
+    sink_.clear();
+    state.fileHandle = std::make_unique<QFile>(QStringLiteral("/dev/full"));
+    QVERIFY(state.fileHandle->open(QIODevice::WriteOnly));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcde")), ChunkResult::Stalled);
+    QVERIFY(sink_.sent.isEmpty());
+    QCOMPARE(state.bytesReceived, qint64(0));
+}
+
+void TestDownload::requestRefusedWhileActive()
+{
+    DownloadState state;
+    state.active = true;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::Busy);
+    QVERIFY(sink_.sent.isEmpty());
+}
+
+// A folder where the old copy would be cannot be deleted, whoever runs the test.
+void TestDownload::requestRefusedWhenOldCopyCannotGo()
+{
+    QVERIFY(QDir(temp_).mkdir(QStringLiteral("a.txt")));
+    QVERIFY(QDir(temp_).mkdir(QStringLiteral("a.txt/inner")));
+    DownloadState state;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::LocalFileOpen);
+    QVERIFY(sink_.sent.isEmpty());
+    QVERIFY(!state.active);
+    QVERIFY(QFileInfo(temp_ + QStringLiteral("/a.txt/inner")).isDir());
+}
+
+void TestDownload::requestDeletesOldCopyAndSends()
+{
+    DownloadState state;
+    // An earlier download left its file open: the request closes it first.
+    QVERIFY(beginDownload(state, sink_, temp_, header("a.txt", "99")));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("part")), ChunkResult::Written);
+    state.active = false; // the window's timer cleared it
+    sink_.clear();
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), S("请求下载≌1≌2≌a.txt≌u")), DownloadRequestResult::Sent);
+    QCOMPARE(sink_.texts(), QList<QByteArray>{S("请求下载≌1≌2≌a.txt≌u")});
+    QVERIFY(state.active);
+    QVERIFY(!state.fileHandle);
+    QVERIFY(!QFile::exists(temp_ + QStringLiteral("/a.txt")));
+}
+
+void TestDownload::requestNeverReachesOutsideTemp()
+{
+    const QString outside = dir_->filePath(QStringLiteral("sys1.ini"));
+    writeFile(outside, "keep");
+    writeFile(temp_ + QStringLiteral("/sys1.ini"), "stale");
+    DownloadState state;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("..\\sys1.ini"), "REQ"), DownloadRequestResult::Sent);
+    QCOMPARE(readFile(outside), QByteArray("keep"));
+    QVERIFY(!QFile::exists(temp_ + QStringLiteral("/sys1.ini")));
+    state.active = false;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral(".."), "REQ"), DownloadRequestResult::Sent);
+    QVERIFY(QFileInfo(temp_).isDir());
+    QCOMPARE(readFile(outside), QByteArray("keep"));
+}
+
+void TestDownload::percent()
+{
+    DownloadState state;
+    QCOMPARE(downloadPercent(state), 0);
+    state.announcedSize = 1300000;
+    state.bytesReceived = 600000;
+    QCOMPARE(downloadPercent(state), 46);
+    state.bytesReceived = 1300000;
+    QCOMPARE(downloadPercent(state), 100);
+    state.announcedSize = 0;
+    QCOMPARE(downloadPercent(state), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDownload)
+#include "test_download.moc"

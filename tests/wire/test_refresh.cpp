@@ -1,0 +1,130 @@
+// The row refresh: the mailbox rule and the wait that runs no window events.
+#include "rawpeer.h"
+
+#include "wire/gbk.h"
+#include "wire/protocol.h"
+#include "wire/refreshrow.h"
+#include "wire/serverconnection.h"
+#include "wire/timing.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace wire;
+
+namespace {
+// "NEWMSG" and n − 1 more fields.
+QByteArray refreshReply(int n)
+{
+    QList<QByteArray> f;
+    for (int i = 2; i <= n; ++i)
+        f.append("r" + QByteArray::number(i));
+    return commandText("NEWMSG", f);
+}
+} // namespace
+
+class TestRefresh : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void mailboxAcceptsOnly14Fields_data();
+    void mailboxAcceptsOnly14Fields();
+    void refreshSucceedsWhenPeerAnswers();
+    void refreshGivesUp_data();
+    void refreshGivesUp();
+};
+
+void TestRefresh::init()
+{
+    timing().refreshRounds = 40;
+    timing().refreshPollMs = 5;
+}
+
+void TestRefresh::cleanup() { timing() = Timing{}; }
+
+void TestRefresh::mailboxAcceptsOnly14Fields_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("13 fields") << refreshReply(13) << false;
+    QTest::newRow("14 fields") << refreshReply(14) << true;
+    QTest::newRow("15 fields") << refreshReply(15) << false;
+    QTest::newRow("other word, 14 fields") << commandText("NEWMSGX", splitReply(refreshReply(14)).mid(1)) << false;
+    QTest::newRow("14 fields, trailing empty") << (refreshReply(13) + gbk("≌")) << true;
+}
+
+void TestRefresh::mailboxAcceptsOnly14Fields()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, stored);
+    RowRefreshMailbox mailbox;
+    mailbox.store("old");
+    QCOMPARE(acceptRefreshReply(mailbox, reply), stored);
+    QCOMPARE(mailbox.read(), stored ? reply : QByteArray("old"));
+}
+
+void TestRefresh::refreshSucceedsWhenPeerAnswers()
+{
+    timing().refreshRounds = 2000; // generous: the answer ends the wait, not the rounds
+    RawPeer peer([](const QByteArray &m) {
+        if (m != gbk("NEWMSG≌42"))
+            return QList<QByteArray>{};
+        // Something else first: the handler sees it, the wait goes on.
+        return QList<QByteArray>{refreshReply(13), QByteArrayLiteral("YWSJ"), refreshReply(14)};
+    });
+    ServerConnection connection;
+    RowRefreshMailbox mailbox;
+    QList<QByteArray> seen;
+    QVERIFY(connection.connectToServer(peer.port(), QStringLiteral("127.0.0.1"), [&](const Arrival &a) {
+        const FetchedArrival f = fetchArrival(a, true);
+        seen.append(f.text);
+        acceptRefreshReply(mailbox, f.text);
+    }));
+    // A window event due meanwhile must not run during the wait.
+    bool windowEventRan = false;
+    QTimer::singleShot(0, this, [&] { windowEventRan = true; });
+
+    const QByteArray reply = refreshRow(connection, mailbox, "42");
+    QCOMPARE(reply, refreshReply(14));
+    QCOMPARE(seen, (QList<QByteArray>{refreshReply(13), "YWSJ", refreshReply(14)}));
+    QVERIFY(!windowEventRan);
+    QCOMPARE(peer.messages(), QList<QByteArray>{gbk("NEWMSG≌42")});
+}
+
+void TestRefresh::refreshGivesUp_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // empty: the peer stays silent
+    QTest::newRow("silent peer") << QByteArray();
+    QTest::newRow("13 fields") << refreshReply(13);
+    QTest::newRow("15 fields") << refreshReply(15);
+}
+
+void TestRefresh::refreshGivesUp()
+{
+    QFETCH(QByteArray, answer);
+    RawPeer peer([answer](const QByteArray &) {
+        return answer.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{answer};
+    });
+    ServerConnection connection;
+    RowRefreshMailbox mailbox;
+    mailbox.store(refreshReply(14)); // a stale reply must not count
+    int arrivals = 0;
+    QVERIFY(connection.connectToServer(peer.port(), QStringLiteral("127.0.0.1"), [&](const Arrival &a) {
+        ++arrivals;
+        acceptRefreshReply(mailbox, fetchArrival(a, true).text);
+    }));
+    QCOMPARE(refreshRow(connection, mailbox, "7"), QByteArray());
+    QVERIFY(peer.waitForMessages(1));
+    QCOMPARE(peer.messages(), QList<QByteArray>{gbk("NEWMSG≌7")});
+    if (!answer.isEmpty()) {
+        // However late the wrong answer comes, it never fills the mailbox.
+        for (int i = 0; i < 2000 && arrivals == 0; ++i)
+            connection.pumpArrivals(10);
+        QCOMPARE(arrivals, 1);
+    }
+    QVERIFY(mailbox.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestRefresh)
+#include "test_refresh.moc"

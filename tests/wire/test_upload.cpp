@@ -1,0 +1,277 @@
+// The upload steps with a recording sink: chunks, percent, resend, end and abort words.
+#include "recordingsink.h"
+
+#include "wire/digest.h"
+#include "wire/gbk.h"
+#include "wire/timing.h"
+#include "wire/transfer.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+using namespace wire;
+
+Q_DECLARE_METATYPE(wire::UploadWord)
+
+namespace {
+QByteArray S(const char *utf8) { return gbk(utf8); }
+
+QByteArray pattern(qsizetype n)
+{
+    QByteArray out(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = char((i * 131 + i / 600000) & 0xFF);
+    return out;
+}
+
+// What the server must receive for one piece of the file.
+QByteArray expectedChunk(const QByteArray &data)
+{
+    const QByteArray frame = "JXCSWJ" + data + "JXCSWJ";
+    return frame + "YZWJSJ" + digestText(frame);
+}
+} // namespace
+
+class TestUpload : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void chunksAndPercent();
+    void resendRereadsLastChunk();
+    void emptyFile();
+    void announcementAndMissingFile();
+    void uploadWords_data();
+    void uploadWords();
+    void abortSetsDoneLast();
+    void wordsAfterTheEndSendNothing();
+    void fileThatShrinksFailsTheUpload();
+    void waitServesWordsMeanwhile();
+    void waitTimesOut();
+
+private:
+    QString writeFile(const QByteArray &bytes);
+    std::unique_ptr<QTemporaryDir> dir_;
+    RecordingSink sink_;
+};
+
+void TestUpload::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    sink_.clear();
+}
+
+void TestUpload::cleanup() { timing() = Timing{}; }
+
+QString TestUpload::writeFile(const QByteArray &bytes)
+{
+    const QString path = dir_->filePath(QStringLiteral("上传.bin"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+void TestUpload::chunksAndPercent()
+{
+    const QByteArray data = pattern(1300000);
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile(data), "ANNOUNCE"));
+    QCOMPARE(state.fileSize, qint64(1300000));
+
+    const QList<qint64> starts{0, 600000, 1200000};
+    const QList<qint64> lengths{600000, 600000, 100000};
+    const QList<int> percents{0, 46, 92};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadWord::Next);
+        QCOMPARE(state.percent.load(), percents.at(i));
+        QCOMPARE(state.positionBefore, starts.at(i));
+        QCOMPARE(sink_.chunks().last(), expectedChunk(data.mid(starts.at(i), lengths.at(i))));
+    }
+    // The end of the file: a frame without data. The markers alone would pass 100.
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadWord::Next);
+    QCOMPARE(sink_.chunks().last(), expectedChunk({}));
+    QCOMPARE(state.percent.load(), 100);
+    QCOMPARE(sink_.texts(), QList<QByteArray>{"ANNOUNCE"});
+    QCOMPARE(sink_.chunks().size(), 4);
+
+    QCOMPARE(handleUploadWord(state, sink_, S("传送完成")), UploadWord::Finished);
+    QVERIFY(state.doneFlag);
+    QVERIFY(!state.failedFlag);
+    QVERIFY(!state.fileHandle);
+}
+
+void TestUpload::resendRereadsLastChunk()
+{
+    const QByteArray data = pattern(1300000);
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile(data), "A"));
+    handleUploadWord(state, sink_, S("开始传送"));
+    handleUploadWord(state, sink_, S("开始传送"));
+    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadWord::Resend);
+    QCOMPARE(sink_.chunks().size(), 3);
+    QCOMPARE(sink_.chunks().at(2), expectedChunk(data.mid(600000, 600000)));
+    QCOMPARE(state.percent.load(), 46);
+    QCOMPARE(state.positionBefore, qint64(600000));
+    QCOMPARE(state.bytesAcknowledged, qint64(600012));
+    // The next chunk goes on after the resent one, counted once.
+    handleUploadWord(state, sink_, S("开始传送"));
+    QCOMPARE(sink_.chunks().last(), expectedChunk(data.mid(1200000)));
+    QCOMPARE(state.percent.load(), 92);
+}
+
+void TestUpload::emptyFile()
+{
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile({}), uploadAnnouncement({"0", S("空.txt"), "0"})));
+    QCOMPARE(sink_.texts(), QList<QByteArray>{S("QQCSWJ0QQCSWJ空.txtQQCSWJ0")});
+    QCOMPARE(state.fileSize, qint64(0));
+    handleUploadWord(state, sink_, S("开始传送"));
+    handleUploadWord(state, sink_, S("开始传送"));
+    QCOMPARE(sink_.chunks(), (QList<QByteArray>{expectedChunk({}), expectedChunk({})}));
+    QCOMPARE(state.percent.load(), 0);
+}
+
+void TestUpload::announcementAndMissingFile()
+{
+    UploadState state;
+    state.doneFlag = true;
+    state.failedFlag = true;
+    state.underReviewFlag = true;
+    QVERIFY(!announceUpload(state, sink_, dir_->filePath(QStringLiteral("missing.doc")), "A"));
+    QVERIFY(sink_.sent.isEmpty());
+    QVERIFY(!state.doneFlag && !state.failedFlag && !state.underReviewFlag);
+
+    const QByteArray doc = uploadAnnouncement({"12", S("a.doc"), "0", S("新闻"), S("校园"), " ", S("张三")});
+    QCOMPARE(doc, S("QQCSWJ12QQCSWJa.docQQCSWJ0QQCSWJ新闻QQCSWJ校园QQCSWJ QQCSWJ张三"));
+}
+
+void TestUpload::uploadWords_data()
+{
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<bool>("knowsIncomplete");
+    QTest::addColumn<UploadWord>("result");
+    QTest::addColumn<bool>("underReview");
+    const auto A = UploadWord::Aborted;
+    QTest::newRow("文件不存在") << S("文件不存在") << false << A << false;
+    QTest::newRow("写文件错") << S("写文件错") << false << A << false;
+    QTest::newRow("写入失败") << S("写入失败") << false << A << false;
+    QTest::newRow("服务器忙") << S("服务器忙") << false << A << false;
+    QTest::newRow("文件正在审核") << S("文件正在审核") << false << A << true;
+    QTest::newRow("文件正在修改") << S("文件正在修改") << false << A << false;
+    QTest::newRow("信息不全, submission window") << S("信息不全") << true << A << false;
+    QTest::newRow("信息不全, other windows") << S("信息不全") << false << UploadWord::None << false;
+    QTest::newRow("unknown word") << S("开始传送X") << true << UploadWord::None << false;
+}
+
+void TestUpload::uploadWords()
+{
+    QFETCH(QByteArray, word);
+    QFETCH(bool, knowsIncomplete);
+    QFETCH(UploadWord, result);
+    QFETCH(bool, underReview);
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile("data"), "A"));
+    QCOMPARE(handleUploadWord(state, sink_, word, knowsIncomplete), result);
+    const bool aborted = result == UploadWord::Aborted;
+    QCOMPARE(state.doneFlag.load(), aborted);
+    QCOMPARE(state.failedFlag.load(), aborted);
+    QCOMPARE(state.underReviewFlag.load(), underReview);
+    QCOMPARE(!state.fileHandle, aborted);
+    QCOMPARE(sink_.sent.size(), 1); // the announcement only
+}
+
+// The waiting side reads the other flags once it sees doneFlag: they must already be set.
+void TestUpload::abortSetsDoneLast()
+{
+    UploadState state;
+    std::atomic<int> round{0};
+    std::atomic<int> checked{0};
+    std::atomic<int> badReads{0};
+    constexpr int kRounds = 2000;
+    QThread *watcher = QThread::create([&] {
+        while (checked < kRounds) {
+            const int r = round;
+            if (r == checked || !state.doneFlag)
+                continue;
+            if (!state.failedFlag || !state.underReviewFlag)
+                ++badReads;
+            checked = r;
+        }
+    });
+    watcher->start();
+    const QByteArray word = S("文件正在审核");
+    for (int i = 1; i <= kRounds; ++i) {
+        state.doneFlag = false;
+        state.failedFlag = false;
+        state.underReviewFlag = false;
+        round = i;
+        abortUpload(state, word);
+        while (checked < i) // the next round may reset the flags only once this one is read
+            QThread::yieldCurrentThread();
+    }
+    watcher->wait();
+    delete watcher;
+    QCOMPARE(badReads.load(), 0);
+}
+
+void TestUpload::wordsAfterTheEndSendNothing()
+{
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile("data"), "A"));
+    handleUploadWord(state, sink_, S("服务器忙"));
+    sink_.clear();
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadWord::Next);
+    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadWord::Resend);
+    QVERIFY(sink_.sent.isEmpty());
+    QVERIFY(state.failedFlag);
+}
+
+// A cut file must not reach the server as if it had ended.
+void TestUpload::fileThatShrinksFailsTheUpload()
+{
+    const QString path = writeFile(pattern(700000));
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, path, "A"));
+    handleUploadWord(state, sink_, S("开始传送"));
+    QCOMPARE(sink_.chunks().size(), 1);
+    QVERIFY(QFile::resize(path, 650000));
+    handleUploadWord(state, sink_, S("开始传送"));
+    QCOMPARE(sink_.chunks().size(), 1);
+    QVERIFY(state.doneFlag);
+    QVERIFY(state.failedFlag);
+    QVERIFY(!state.underReviewFlag);
+}
+
+void TestUpload::waitServesWordsMeanwhile()
+{
+    timing().uploadPollMs = 1;
+    timing().uploadRounds = 60000; // generous: the end word ends the wait
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile(pattern(10)), "A"));
+    // The server's words arrive as events while the caller waits.
+    QTimer::singleShot(5, this, [&] { handleUploadWord(state, sink_, S("开始传送")); });
+    QTimer::singleShot(10, this, [&] { handleUploadWord(state, sink_, S("传送完成")); });
+    QVERIFY(waitForUpload(state));
+    QCOMPARE(sink_.chunks(), QList<QByteArray>{expectedChunk(pattern(10))});
+    QVERIFY(!state.failedFlag);
+}
+
+void TestUpload::waitTimesOut()
+{
+    timing().uploadPollMs = 1;
+    timing().uploadRounds = 20;
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile("x"), "A"));
+    QVERIFY(!waitForUpload(state));
+    // Nothing changed: a late word is still served.
+    QVERIFY(state.fileHandle);
+    handleUploadWord(state, sink_, S("开始传送"));
+    QCOMPARE(sink_.chunks(), QList<QByteArray>{expectedChunk("x")});
+}
+
+QTEST_GUILESS_MAIN(TestUpload)
+#include "test_upload.moc"
