@@ -1,0 +1,80 @@
+#include "docserver/uploadreceiver.h"
+
+#include "wire/digest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace docserver {
+
+namespace {
+const QByteArray kFrameMarker = QByteArrayLiteral("JXCSWJ");
+const QByteArray kDigestMarker = QByteArrayLiteral("YZWJSJ");
+} // namespace
+
+bool isUploadChunk(const QByteArray &message) { return message.startsWith(kFrameMarker); }
+
+UploadChunk parseUploadChunk(const QByteArray &message)
+{
+    UploadChunk c;
+    // The data is raw file bytes and may hold the marker itself; the digest after the last
+    // marker is hex and cannot.
+    const qsizetype at = message.lastIndexOf(kDigestMarker);
+    if (at < 2 * kFrameMarker.size())
+        return c;
+    c.frame = message.left(at);
+    if (!c.frame.startsWith(kFrameMarker) || !c.frame.endsWith(kFrameMarker))
+        return c;
+    c.wellFormed = true;
+    c.data = c.frame.mid(kFrameMarker.size(), c.frame.size() - 2 * kFrameMarker.size());
+    c.digest = message.mid(at + kDigestMarker.size());
+    return c;
+}
+
+UploadReceiver::UploadReceiver() = default;
+UploadReceiver::~UploadReceiver() = default;
+
+bool UploadReceiver::begin(const QString &path, qint64 size)
+{
+    cancel();
+    if (path.isEmpty() || size < 0 || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        return false;
+    file_ = std::move(file);
+    size_ = size;
+    received_ = 0;
+    chunks_ = 0;
+    return true;
+}
+
+UploadReceiver::Step UploadReceiver::accept(const UploadChunk &chunk)
+{
+    if (!file_)
+        return Step::Failed;
+    if (!chunk.wellFormed || wire::digestText(chunk.frame) != chunk.digest)
+        return Step::Resend;
+    if (received_ + chunk.data.size() > size_
+        || file_->write(chunk.data) != chunk.data.size()) {
+        cancel();
+        return Step::Failed;
+    }
+    received_ += chunk.data.size();
+    ++chunks_;
+    if (!chunk.data.isEmpty() && received_ < size_)
+        return Step::Next;
+    const bool stored = file_->commit();
+    file_.reset();
+    return stored ? Step::Finished : Step::Failed;
+}
+
+void UploadReceiver::cancel()
+{
+    if (file_)
+        file_->cancelWriting();
+    file_.reset();
+}
+
+} // namespace docserver

@@ -1,0 +1,52 @@
+#pragma once
+// The server's side of one upload: each chunk's digest is checked, good data is appended to the
+// target, and the target replaces the old file only once the whole file has arrived, so an
+// aborted or cut upload never leaves half a file behind. One chunk is held at a time.
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QSaveFile;
+
+namespace docserver {
+
+struct UploadChunk {
+    bool wellFormed = false; // "JXCSWJ" + data + "JXCSWJ" + "YZWJSJ" + digest
+    QByteArray frame;        // "JXCSWJ" + data + "JXCSWJ"
+    QByteArray data;
+    QByteArray digest;
+};
+
+bool isUploadChunk(const QByteArray &message); // starts with "JXCSWJ"
+UploadChunk parseUploadChunk(const QByteArray &message);
+
+class UploadReceiver {
+public:
+    enum class Step {
+        Next,     // written: ask for the next chunk
+        Resend,   // malformed or bad digest: nothing written, ask for it again
+        Finished, // the whole file is stored
+        Failed,   // more data than announced, or the write failed: the upload is dropped
+    };
+
+    UploadReceiver();
+    ~UploadReceiver();
+
+    // Opens the target (creating its folder); false when it cannot be written.
+    bool begin(const QString &path, qint64 size);
+    Step accept(const UploadChunk &chunk);
+    void cancel();
+
+    bool isOpen() const { return file_ != nullptr; }
+    int chunksAccepted() const { return chunks_; }
+    qint64 bytesReceived() const { return received_; }
+
+private:
+    std::unique_ptr<QSaveFile> file_;
+    qint64 size_ = 0;
+    qint64 received_ = 0;
+    int chunks_ = 0;
+};
+
+} // namespace docserver
