@@ -1,0 +1,324 @@
+// The account window's login page against the server double: what the user sees on opening,
+// the checks before a login, the keys, and what a refused and an accepted login leave behind.
+#include "accountfixture.h"
+
+#include "wire/gbk.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace accounttest;
+using wire::gbk;
+
+class LoginTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void openingShowsTheLoginPageAndTheUsers();
+    void openingForAPasswordChangeShowsTheUser();
+    void connectFailureIsShownAndNothingIsSent();
+    void enterMovesFromNameToPasswordAndLogsIn();
+    void refusedBeforeSending_data();
+    void refusedBeforeSending();
+    void wrongPasswordLetsTheUserTryAgain();
+    void rightLoginHandsTheUserToTheMainWindow_data();
+    void rightLoginHandsTheUserToTheMainWindow();
+    void shortLoginResultsAreIgnored_data();
+    void shortLoginResultsAreIgnored();
+    void leaveButton_data();
+    void leaveButton();
+};
+
+namespace {
+
+void login(core::AccountWindow &w, const QString &name, const QString &password)
+{
+    w.登陆名组合框->setEditText(name);
+    w.登陆密码编辑框->setText(password);
+    QTest::mouseClick(w.登录钮, Qt::LeftButton);
+}
+
+} // namespace
+
+void LoginTest::openingShowsTheLoginPageAndTheUsers()
+{
+    Fixture f;
+    auto w = f.open(0);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("欢迎登录"));
+    QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(w->选择夹1->currentIndex(), 0);
+    QCOMPARE(w->透明标签3->text(), QStringLiteral("Tarnvik资料管理系统网络版"));
+    QCOMPARE(w->标签2->text(), QStringLiteral("已连接到服务器！"));
+    QCOMPARE(w->标签2->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x80));
+    QCOMPARE(w->登陆密码编辑框->echoMode(), QLineEdit::Password);
+    QStringList groups{QStringLiteral("全部")};
+    for (int g = 1; g <= 15; ++g)
+        groups << QStringLiteral("%1组").arg(g);
+    QCOMPARE(Fixture::names(w->组合框2), groups);
+    QCOMPARE(w->组合框2->currentText(), QStringLiteral("全部"));
+
+    QVERIFY(Fixture::waitForNames(*w, 6));
+    QCOMPARE(Fixture::names(w->登陆名组合框), demoUserNames());
+    QCOMPARE(w->登陆名组合框->currentText(), QString()); // no name is chosen for the user
+    // The version query first, then the list once the server said nothing is newer.
+    const QList<QByteArray> log = f.server.received();
+    QCOMPARE(log.mid(0, 2), (QList<QByteArray>{gbk("HQSJ⊙140303"), QByteArrayLiteral("HQYH")}));
+    QCOMPARE(f.state->reviewMode, QStringLiteral("二级审核"));
+    QVERIFY(w->登录钮->isEnabled());
+}
+
+void LoginTest::openingForAPasswordChangeShowsTheUser()
+{
+    Fixture f;
+    f.main->userName = QStringLiteral("赵老师");
+    auto w = f.open(1, 0);
+    QCOMPARE(w->windowTitle(), QStringLiteral("修改管理员资料"));
+    QVERIFY(!(w->windowFlags() & Qt::FramelessWindowHint));
+    QCOMPARE(w->选择夹1->currentIndex(), 1);
+    QCOMPARE(w->标签1->text(), QStringLiteral("赵老师"));
+    QCOMPARE(w->高级选择夹2->tabText(0), QStringLiteral("请在下面修改管理员资料"));
+    for (QLineEdit *e : {w->原密码编辑框, w->新密码编辑框, w->确认密码编辑框})
+        QCOMPARE(e->echoMode(), QLineEdit::Password);
+    // Every opening checks the version, whatever the page.
+    QVERIFY(f.server.waitForReceived(gbk("HQSJ⊙140303")));
+    QVERIFY(f.server.waitForReceived(QByteArrayLiteral("HQYH")));
+}
+
+void LoginTest::connectFailureIsShownAndNothingIsSent()
+{
+    Fixture f;
+    QTcpServer closed; // a port that was free a moment ago and is closed again
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    f.state->serverPort = closed.serverPort();
+    closed.close();
+
+    auto w = f.open(0);
+    QCOMPARE(w->标签2->text(), QStringLiteral("不能连接到服务器！"));
+    QCOMPARE(w->标签2->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0x00));
+    QCOMPARE(w->登陆名组合框->count(), 0);
+    // A login typed all the same goes nowhere and waits for an answer that never comes.
+    login(*w, QStringLiteral("admin"), QStringLiteral("123456"));
+    QVERIFY(!w->登录钮->isEnabled());
+    QVERIFY(f.prompts.shown.isEmpty());
+    QVERIFY(w->isVisible());
+    QCOMPARE(f.server.receivedCount(), 0);
+}
+
+void LoginTest::enterMovesFromNameToPasswordAndLogsIn()
+{
+    Fixture f;
+    auto w = f.open(0);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+    w->登陆名组合框->setFocus();
+    QTest::keyClicks(w->登陆名组合框, QStringLiteral("admin"));
+    QTest::keyClick(w->登陆名组合框, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->登陆密码编辑框);
+    QVERIFY(w->isVisible());
+    const qsizetype before = f.server.receivedCount();
+
+    QTest::keyClicks(w->登陆密码编辑框, QStringLiteral("123456"));
+    QTest::keyClick(w->登陆密码编辑框, Qt::Key_Return);
+    QVERIFY(f.server.waitForReceived(gbk("YZYH≌admin≌123456"), 10000, before));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
+    QCOMPARE(f.main->userName, QStringLiteral("admin"));
+    // Enter in the name box sent nothing of its own.
+    QCOMPARE(f.server.received().mid(before).size(), 1);
+}
+
+void LoginTest::refusedBeforeSending_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("empty name") << QString() << QStringLiteral("123456")
+                                << QStringLiteral("请输入管理员用户名！  ") << QStringLiteral("登陆名组合框");
+    QTest::newRow("empty name and password") << QString() << QString()
+                                             << QStringLiteral("请输入管理员用户名！  ") << QStringLiteral("登陆名组合框");
+    QTest::newRow("empty password") << QStringLiteral("admin") << QString()
+                                    << QStringLiteral("请输入管理员密码！  ") << QStringLiteral("登陆密码编辑框");
+    const QString refused = QStringLiteral("输入的内容中不能含有字符“≌”，请修改后重试！");
+    QTest::newRow("separator in the password") << QStringLiteral("admin") << QStringLiteral("12≌3456") << refused
+                                               << QString();
+    QTest::newRow("separator in the name") << QStringLiteral("ad≌min") << QStringLiteral("123456") << refused
+                                           << QString();
+}
+
+void LoginTest::refusedBeforeSending()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, text);
+    QFETCH(QString, focus);
+
+    Fixture f;
+    auto w = f.open(0);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    login(*w, name, password);
+
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QCOMPARE(f.prompts.shown.first().kind, QStringLiteral("message"));
+    QCOMPARE(f.prompts.shown.first().text, text);
+    QCOMPARE(f.prompts.shown.first().title, QStringLiteral("提示"));
+    if (!focus.isEmpty()) {
+        QVERIFY(QApplication::focusWidget());
+        QWidget *focused = QApplication::focusWidget();
+        // The name box's own line edit holds the focus for it.
+        QVERIFY(focused->objectName() == focus || focused->parentWidget()->objectName() == focus);
+    }
+    QVERIFY(w->登录钮->isEnabled());
+    QVERIFY(w->isVisible());
+    // Nothing after the list request: a login that would follow it is seen by the double first.
+    login(*w, QStringLiteral("张老师"), QStringLiteral("123456"));
+    QVERIFY(f.server.waitForReceived(gbk("YZYH≌张老师≌123456")));
+    QCOMPARE(f.receivedStartingWith(QByteArrayLiteral("YZYH")).size(), 1);
+}
+
+void LoginTest::wrongPasswordLetsTheUserTryAgain()
+{
+    Fixture f;
+    auto w = f.open(0);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    bool disabledWhileShown = false;
+    f.prompts.onShown = [&](const platform::ScriptedPrompts::Shown &) {
+        disabledWhileShown = !w->登录钮->isEnabled();
+    };
+
+    login(*w, QStringLiteral("admin"), QStringLiteral("wrong pw"));
+    QVERIFY(!w->登录钮->isEnabled());
+    QVERIFY(f.server.waitForReceived(gbk("YZYH≌admin≌wrong pw")));
+    QTRY_COMPARE_WITH_TIMEOUT(f.prompts.shown.size(), 1, 10000);
+    QCOMPARE(f.prompts.shown.first().kind, QStringLiteral("error"));
+    QCOMPARE(f.prompts.shown.first().text, QStringLiteral("用户名或密码错误，请重新登录！  "));
+    QCOMPARE(f.prompts.shown.first().title, QStringLiteral("错误！"));
+    QVERIFY(disabledWhileShown);
+    QCOMPARE(w->登陆密码编辑框->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), w->登陆密码编辑框);
+    QVERIFY(w->登录钮->isEnabled());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->登陆名组合框->currentText(), QStringLiteral("admin"));
+    QCOMPARE(f.main->userName, QStringLiteral("管理员"));
+    QCOMPARE(f.main->permissions, QStringLiteral("000"));
+    QCOMPARE(f.main->loginNotices, 0);
+    QVERIFY(f.state->loginPassword.isEmpty());
+
+    // And the second attempt goes through.
+    login(*w, QStringLiteral("admin"), QStringLiteral("123456"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
+    QCOMPARE(f.main->userName, QStringLiteral("admin"));
+}
+
+void LoginTest::rightLoginHandsTheUserToTheMainWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("permissions");
+    QTest::addColumn<QByteArray>("serverMode");
+    QTest::newRow("administrator, two levels") << QStringLiteral("admin") << QStringLiteral("111") << gbk("二级审核");
+    QTest::newRow("first-level reviewer, one level") << QStringLiteral("李主任") << QStringLiteral("010")
+                                                     << gbk("一级审核");
+}
+
+void LoginTest::rightLoginHandsTheUserToTheMainWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, permissions);
+    QFETCH(QByteArray, serverMode);
+
+    Fixture f;
+    f.server.setReviewMode(serverMode);
+    auto w = f.open(0);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+    // Picked from the list, as a user would.
+    w->登陆名组合框->setCurrentIndex(demoUserNames().indexOf(name));
+    w->登陆密码编辑框->setText(QStringLiteral("123456"));
+    QTest::mouseClick(w->登录钮, Qt::LeftButton);
+    QVERIFY(f.server.waitForReceived(wire::toGbk(QStringLiteral("YZYH≌") + name + QStringLiteral("≌123456"))));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
+    QCOMPARE(f.main->userName, name);
+    QCOMPARE(f.main->permissions, permissions);
+    QCOMPARE(f.state->loginPassword, QStringLiteral("123456"));
+    QCOMPARE(f.main->loginNotices, 1);
+    QCOMPARE(f.main->toolbarModes, QStringList{wire::fromGbk(serverMode)});
+    QVERIFY(f.prompts.shown.isEmpty());
+    // Closing lets go of the connection and of the login flag.
+    QCOMPARE(f.state->openedForLogin, 0);
+    QVERIFY(f.server.waitForClients(0));
+}
+
+void LoginTest::shortLoginResultsAreIgnored_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("YES without permissions") << gbk("YZJG≌YES") << false;
+    QTest::newRow("word alone") << QByteArrayLiteral("YZJG") << false;
+    QTest::newRow("YES with empty permissions") << gbk("YZJG≌YES≌") << true;
+}
+
+void LoginTest::shortLoginResultsAreIgnored()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, loggedIn);
+    Fixture f;
+    f.server.script(gbk("YZYH≌admin≌123456"), {reply});
+    auto w = f.open(0);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+    login(*w, QStringLiteral("admin"), QStringLiteral("123456"));
+    QVERIFY(f.server.waitForReceived(gbk("YZYH≌admin≌123456")));
+    if (loggedIn) {
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
+        QCOMPARE(f.main->userName, QStringLiteral("admin"));
+        QCOMPARE(f.main->permissions, QString());
+        return;
+    }
+    // A later push proves the ignored reply was handled before it.
+    f.server.pushToClients(gbk("XGMM≌CG"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.prompts.texts(), QStringList{QStringLiteral("密码修改成功！  ")}, 10000);
+    QCOMPARE(f.main->userName, QStringLiteral("管理员"));
+    QVERIFY(f.state->loginPassword.isEmpty());
+    QCOMPARE(f.main->loginNotices, 0);
+}
+
+void LoginTest::leaveButton_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("openedForLogin");
+    QTest::addColumn<bool>("programEnds");
+    QTest::newRow("opened for a login: the window closes") << 0 << 1 << false;
+    QTest::newRow("not opened for a login: the program ends") << 1 << 0 << true;
+}
+
+void LoginTest::leaveButton()
+{
+    QFETCH(int, mode);
+    QFETCH(int, openedForLogin);
+    QFETCH(bool, programEnds);
+    Fixture f;
+    auto w = f.open(mode, openedForLogin);
+    QVERIFY(f.server.waitForClients(1));
+    w->退出登陆钮->click();
+    QCOMPARE(f.state->ending, programEnds);
+    if (!programEnds) {
+        QVERIFY(!w->isVisible());
+        QVERIFY(f.server.waitForClients(0));
+    }
+    w.reset();
+    QCOMPARE(f.state->openedForLogin, 0);
+}
+
+QTEST_MAIN(LoginTest)
+#include "tst_login.moc"
