@@ -19,8 +19,9 @@ bool isBlank(const QByteArray &text) { return text.trimmed().isEmpty(); }
 
 void User::setPassword(const QByteArray &password)
 {
-    salt_.resize(16);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt_.data()), 4);
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    salt_ = QByteArray(reinterpret_cast<const char *>(words), sizeof words);
     hash_ = saltedHash(salt_, password);
 }
 
@@ -31,9 +32,9 @@ bool User::checkPassword(const QByteArray &password) const
 
 QList<QByteArray> FileRecord::fields() const
 {
-    return {fileNumber, fileName,  submitTime,   submitter,   firstLevelStatus,
-            firstLevelReviewer,    secondLevelStatus, secondLevelReviewer, rejectReason,
-            publishState,          publishTime, column1,     column2,     column3};
+    return {fileNumber,        fileName,           submitTime,   submitter,    firstLevelStatus,
+            firstLevelReviewer, secondLevelStatus, secondLevelReviewer, rejectReason, publishState,
+            publishTime,       column1,            column2,      column3};
 }
 
 QList<QByteArray> FileRecord::submittedRowFields() const

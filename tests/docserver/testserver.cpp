@@ -85,15 +85,20 @@ bool TestServer::waitForReceived(const std::function<bool(const QByteArray &)> &
     const QDeadlineTimer deadline(timeoutMs);
     qsizetype next = qMax<qsizetype>(from, 0);
     for (;;) {
+        QList<QByteArray> fresh;
         {
             QMutexLocker lock(&state_->mutex);
-            for (; next < state_->log.size(); ++next)
-                if (matches(state_->log.at(next)))
-                    return true;
-            if (deadline.hasExpired())
-                return false;
-            state_->logged.wait(&state_->mutex, QDeadlineTimer(5));
+            if (next >= state_->log.size() && !deadline.hasExpired())
+                state_->logged.wait(&state_->mutex, QDeadlineTimer(5));
+            fresh = state_->log.mid(next);
+            next += fresh.size();
         }
+        // Matched outside the lock, so that a predicate may ask the server anything.
+        for (const QByteArray &m : std::as_const(fresh))
+            if (matches(m))
+                return true;
+        if (deadline.hasExpired())
+            return false;
         // The client under test may live on this thread: its arrivals must keep being handled.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -216,9 +221,9 @@ bool TestServer::checkPassword(const QByteArray &name, const QByteArray &passwor
 bool TestServer::setUpdate(int build, const QString &programFile)
 {
     const QString target = dataDir_ + QStringLiteral("/update/") + QString::fromUtf8("客户端.TMP");
-    QMutexLocker lock(&state_->mutex);
-    if (!compressFile(programFile, target))
+    if (!compressFile(programFile, target)) // outside the lock: the server keeps answering meanwhile
         return false;
+    QMutexLocker lock(&state_->mutex);
     state_->store.updateBuild = build;
     state_->store.updateFile = target;
     return true;

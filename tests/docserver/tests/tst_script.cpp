@@ -260,6 +260,7 @@ void ScriptTest::oversizedFrameDropsPeer()
     qToBigEndian<quint32>(quint32(wire::kMaxFrameBytes + 1), header.data());
     client.sendRaw(header + QByteArrayLiteral("HQYH"));
     QVERIFY(client.waitForClosed());
+    QVERIFY(server.waitForClients(0));
     QVERIFY(server.received().isEmpty());
 }
 
