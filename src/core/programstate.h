@@ -45,6 +45,9 @@ public:
 
 struct ProgramState {
     QString programDir; // where sys1.ini, pic and TEMP live
+    // Where the single-instance lock lives; empty means the user's own runtime folder. Tests
+    // point it at a folder of their own so that they never meet a client the user runs.
+    QString instanceGuardFolder;
 
     int accountWindowMode = 0; // 0 login page, 1 password-change page
     int openedForLogin = 0;

@@ -1,0 +1,34 @@
+#include "app/clientmain.h"
+
+#include "core/mainwindow.h"
+#include "core/programstate.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace app {
+
+int clientMain(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    platform::QtPrompts prompts;
+    platform::RealShell shell;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    // Downloads expect the folder to be there; an installation that lost it would lose them.
+    QDir(programDir).mkpath(QStringLiteral("TEMP"));
+
+    std::unique_ptr<core::ProgramState> state = core::createProgramState(programDir, &prompts, &shell);
+    {
+        core::MainWindow window(*state);
+        if (window.onMainWindowCreated() && !state->ending) {
+            window.showMaximized();
+            QApplication::exec();
+        }
+    } // the window goes before the state it reads
+    core::releaseProgramState(state);
+    return 0;
+}
+
+} // namespace app

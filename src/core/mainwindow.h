@@ -1,0 +1,110 @@
+#pragma once
+// The client's start window and hub: menu, toolbar, background picture with the display name,
+// status bar, and the commands that open every other window.
+#include "core/programstate.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+namespace platform {
+class InstanceGuard;
+}
+
+namespace core {
+
+class PictureBox;
+
+// The working windows live in libraries that build on this one, so the program tells the main
+// window how to open each of them (modally, over the window it is given).
+struct WorkingWindows {
+    std::function<void(QWidget *parent)> submission;
+    std::function<void(QWidget *parent)> review; // reads state.reviewLevel
+    std::function<void(QWidget *parent)> messages;
+};
+
+class MainWindow : public QMainWindow, public MainWindowLink {
+    Q_OBJECT
+public:
+    // `today` is the date the welcome line shows; an invalid date means the current one.
+    explicit MainWindow(ProgramState &state, QDate today = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // What runs once the window exists, before it is shown. False when another client runs:
+    // this one has shown its box, asked the other to come forward and is ending.
+    bool onMainWindowCreated();
+
+    void setWorkingWindows(WorkingWindows windows);
+
+    // MainWindowLink
+    QString currentUserName() const override;
+    void setCurrentUserName(const QString &name) override;
+    QString permissionText() const override;
+    void setPermissionText(const QString &text) override;
+    void startLoginNotice() override;
+    void rebuildToolbar() override;
+
+    // Toolbar and menu (toolbarcommands.cpp).
+    void buildToolbar();
+    void onToolbarClick(int index);
+    void openLogin();
+    void openPasswordChange();
+    void openSettings();
+    void openSubmissionWindow();
+    void openFirstLevelReview();
+    void openSecondLevelReview();
+    void openMessagesWindow();
+    void openHelpFile();
+    void openNotepad();
+    void openCalculator();
+
+    // The window's own handlers.
+    void changeBackground();
+    void setDisplayName();
+    bool confirmQuit(); // true when the user chose to quit
+    void showLoginNotice();
+    void firstRunCheck();
+
+    QString statusPartText(int part) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void onMainWindowResized();
+    void placeToolbar();
+    void showBackground();
+    void permissionDenied();
+    void showSubmissionWindow();
+    void showReviewWindow();
+    void showMessagesWindow();
+
+    ProgramState &state_;
+    QDate today_;
+    WorkingWindows workingWindows_;
+    std::unique_ptr<platform::InstanceGuard> guard_;
+
+    QWidget *client_ = nullptr; // the client area: everything below the menu
+    QToolBar *工具条2 = nullptr;
+    PictureBox *图片框5 = nullptr;
+    QLabel *首页校名标签 = nullptr;
+    QLabel *权限标签 = nullptr;
+    QPushButton *换桌面 = nullptr;
+    QStatusBar *状态条1 = nullptr;
+    std::array<QLabel *, 4> statusParts_{};
+    QTimer *时钟1 = nullptr;
+    QTimer *时钟2 = nullptr;
+};
+
+} // namespace core

@@ -1,0 +1,75 @@
+#include "core/settingsdialog.h"
+
+#include "core/mainwindowtexts.h"
+#include "core/programstate.h"
+#include "platform/ini.h"
+#include "platform/prompts.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace core {
+
+namespace {
+
+QString settingsFile(const ProgramState &state) { return state.path(QStringLiteral("sys1.ini")); }
+
+QString storedAddress(const ProgramState &state)
+{
+    return platform::readIni(settingsFile(state), QStringLiteral("服务器"), QStringLiteral("服务器IP"));
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(ProgramState &state, QWidget *parent)
+    : QDialog(parent)
+    , state_(state)
+{
+    setWindowTitle(QStringLiteral("系统设置"));
+    setFixedSize(438, 150);
+
+    外形框1 = new QFrame(this);
+    外形框1->setObjectName(QStringLiteral("外形框1"));
+    外形框1->setFrameShape(QFrame::StyledPanel);
+    外形框1->setFrameShadow(QFrame::Sunken);
+    外形框1->setGeometry(24, 16, 296, 72);
+
+    标签5 = new QLabel(QStringLiteral("服务器IP："), 外形框1);
+    标签5->setObjectName(QStringLiteral("标签5"));
+    标签5->setGeometry(16, 24, 72, 24);
+
+    编辑框1 = new QLineEdit(外形框1);
+    编辑框1->setObjectName(QStringLiteral("编辑框1"));
+    编辑框1->setGeometry(88, 23, 184, 24);
+    标签5->setBuddy(编辑框1);
+
+    按钮1 = new QPushButton(QStringLiteral("保 存"), this);
+    按钮1->setObjectName(QStringLiteral("按钮1"));
+    按钮1->setGeometry(336, 16, 72, 32);
+    按钮1->setDefault(true);
+    connect(按钮1, &QPushButton::clicked, this, &SettingsDialog::saveServerAddress);
+
+    按钮2 = new QPushButton(QStringLiteral("返 回"), this);
+    按钮2->setObjectName(QStringLiteral("按钮2"));
+    按钮2->setGeometry(336, 56, 72, 32);
+    connect(按钮2, &QPushButton::clicked, this, &SettingsDialog::closeSettingsDialog);
+
+    onSettingsDialogCreated();
+}
+
+void SettingsDialog::onSettingsDialogCreated() { 编辑框1->setText(storedAddress(state_)); }
+
+void SettingsDialog::saveServerAddress()
+{
+    platform::writeIni(settingsFile(state_), QStringLiteral("服务器"), QStringLiteral("服务器IP"),
+                       withoutSpaces(编辑框1->text()));
+    state_.prompts->message(this, QStringLiteral("已保存！"));
+    state_.serverAddress = storedAddress(state_);
+    accept();
+}
+
+void SettingsDialog::closeSettingsDialog() { reject(); }
+
+} // namespace core
