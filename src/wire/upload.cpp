@@ -6,8 +6,10 @@
 #include "wire/timing.h"
 #include "wire/transfermarkers.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -79,10 +81,22 @@ bool announceUpload(UploadState &state, MessageSink &sink, const QString &localP
 bool waitForUpload(const UploadState &state)
 {
     const Timing &t = timing();
-    for (int round = 0; !state.doneFlag && round < t.uploadRounds; ++round) {
-        QThread::msleep(unsigned(t.uploadPollMs));
-        QCoreApplication::processEvents();
+    if (!QAbstractEventDispatcher::instance()) {
+        // A thread without an event loop can only sleep between its looks at the flag.
+        for (int round = 0; !state.doneFlag && round < t.uploadRounds; ++round)
+            QThread::msleep(unsigned(t.uploadPollMs));
+        return state.doneFlag;
     }
+    // Each round lasts one poll interval, but the thread's events run as they come rather than
+    // after a blind sleep: where the server's words arrive on this thread, the next chunk goes
+    // out at once, not up to two intervals later (which held uploads to about 15 MB/s).
+    int rounds = 0;
+    QTimer tick;
+    tick.setInterval(t.uploadPollMs);
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&rounds] { ++rounds; });
+    tick.start();
+    while (!state.doneFlag && rounds < t.uploadRounds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return state.doneFlag;
 }
 
