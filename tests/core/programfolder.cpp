@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -71,16 +72,37 @@ ModalWatcher::ModalWatcher(std::function<void(QWidget *)> handle) : d(std::make_
 {
     d->timer.setInterval(10);
     QObject::connect(&d->timer, &QTimer::timeout, &d->timer, [this, handle] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || d->seen.contains(modal))
+        // A dialog that shows itself before its exec() is not on the modal stack, so visible
+        // dialogs count as well.
+        QList<QWidget *> open;
+        if (QWidget *modal = QApplication::activeModalWidget())
+            open << modal;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && qobject_cast<QDialog *>(w))
+                open << w;
+        }
+        for (QWidget *w : open) {
+            if (d->seen.contains(w))
+                continue;
+            d->seen.append(w);
+            handle(w);
             return;
-        d->seen.append(modal);
-        handle(modal);
+        }
     });
     d->timer.start();
 }
 
 ModalWatcher::~ModalWatcher() = default;
+
+void keepClosing(QDialog *dialog)
+{
+    auto *timer = new QTimer(dialog); // goes with the dialog
+    QObject::connect(timer, &QTimer::timeout, dialog, [dialog] {
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer->start(10);
+}
 
 bool clickMenuItem(QWidget *mainWindow, const QString &menu, const QString &item)
 {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace testing {
@@ -49,6 +50,10 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// Closes `dialog` as soon as it shows, and again if it shows anew (a window that shows itself
+// before its exec() would otherwise open a second time and stay).
+void keepClosing(QDialog *dialog);
 
 // Clicks the menu `menu` of the window's menu bar, then its item `item`, as a user would.
 bool clickMenuItem(QWidget *mainWindow, const QString &menu, const QString &item);

@@ -53,6 +53,7 @@ class MainWindowTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { testing::useShortTimers(); }
 
+    void firstStartWithoutSettings_data();
     void firstStartWithoutSettings();
     void startWithSettings();
     void welcomeLine_data();
@@ -70,9 +71,19 @@ private Q_SLOTS:
     void closeBoxAsksFirst();
 };
 
+void MainWindowTest::firstStartWithoutSettings_data()
+{
+    QTest::addColumn<QString>("sys1"); // "" = no file at all
+    QTest::newRow("no sys1.ini") << QString();
+    QTest::newRow("an empty address saved") << QStringLiteral("[服务器]\r\n服务器IP=\r\n指定审核=李老师\r\n");
+}
+
 void MainWindowTest::firstStartWithoutSettings()
 {
+    QFETCH(QString, sys1);
     ProgramFolder folder;
+    if (!sys1.isEmpty())
+        QVERIFY(folder.writeGbk(QStringLiteral("sys1.ini"), sys1));
     QVERIFY(folder.writePicture(QStringLiteral("pic/tp.jpg"), QSize(64, 32), Qt::darkCyan));
     QStringList shownBeforeDialog;
     QWidget *dialogParent = nullptr;
