@@ -1,0 +1,206 @@
+// The real boxes and dialogs, driven as a user would: what they show and what they give back.
+#include "platform/prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// Waits for the next modal window of type W and hands it to `act`; gives up after 20 s so that a
+// box that never shows cannot hang the run.
+template <typename W> void whenShown(std::function<void(W *)> act)
+{
+    auto *poll = new QTimer;
+    auto *tries = new int(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, act] {
+        W *w = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (w && w->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            delete tries;
+            act(w);
+        } else if (++*tries > 2000) {
+            poll->stop();
+            poll->deleteLater();
+            delete tries;
+        }
+    });
+    poll->start(10);
+}
+
+struct Seen {
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> buttons;
+    bool owned = false;
+};
+
+Seen look(QMessageBox *box)
+{
+    Seen s{box->text(), box->windowTitle(), box->icon(), {}, box->parentWidget() != nullptr};
+    for (QAbstractButton *b : box->buttons())
+        s.buttons << box->standardButton(b);
+    std::sort(s.buttons.begin(), s.buttons.end());
+    return s;
+}
+} // namespace
+
+class TestPrompts : public QObject {
+    Q_OBJECT
+
+    platform::QtPrompts prompts;
+
+private Q_SLOTS:
+    void boxes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("press"); // a standard button, or 0 for Escape
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QList<int>>("buttons");
+        QTest::addColumn<bool>("result");
+        const QList<int> ok{QMessageBox::Ok};
+        const QList<int> yesNo{QMessageBox::Yes, QMessageBox::No};
+        QTest::newRow("plain") << u("message") << int(QMessageBox::Ok) << int(QMessageBox::NoIcon) << ok << false;
+        QTest::newRow("error") << u("error") << int(QMessageBox::Ok) << int(QMessageBox::Critical) << ok << false;
+        QTest::newRow("question yes") << u("question") << int(QMessageBox::Yes) << int(QMessageBox::Question)
+                                      << yesNo << true;
+        QTest::newRow("question no") << u("question") << int(QMessageBox::No) << int(QMessageBox::Question)
+                                     << yesNo << false;
+        QTest::newRow("question escaped") << u("question") << 0 << int(QMessageBox::Question) << yesNo << false;
+    }
+
+    void boxes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, press);
+        QFETCH(int, icon);
+        QFETCH(QList<int>, buttons);
+        QFETCH(bool, result);
+        QWidget owner;
+        owner.show();
+        Seen seen;
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            seen = look(box);
+            if (press)
+                box->button(QMessageBox::StandardButton(press))->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        const QString text = u("确定要退出Tarnvik资料管理系统吗？");
+        bool answer = false;
+        if (kind == u("message"))
+            prompts.message(&owner, text, u("提示"));
+        else if (kind == u("error"))
+            prompts.error(&owner, text, u("提示"));
+        else
+            answer = prompts.question(&owner, text, u("提示"));
+        QCOMPARE(answer, result);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.title, u("提示"));
+        QCOMPARE(int(seen.icon), icon);
+        QList<int> shownButtons;
+        for (auto b : seen.buttons)
+            shownButtons << int(b);
+        QCOMPARE(shownButtons, buttons);
+        QVERIFY(seen.owned);
+    }
+
+    void selfClosingBoxClosesItself()
+    {
+        Seen seen;
+        bool forced = false;
+        QMessageBox *shown = nullptr;
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            seen = look(box);
+            shown = box;
+            // Only if it fails to close itself, so that the run goes on.
+            QTimer::singleShot(20000, box, [&forced, box] {
+                forced = true;
+                box->done(0);
+            });
+        });
+        prompts.selfClosing(u("登录成功！"), u("提示！"), 50, true);
+        QVERIFY(shown);
+        QVERIFY(!forced);
+        QCOMPARE(seen.text, u("登录成功！"));
+        QCOMPARE(seen.title, u("提示！"));
+        QCOMPARE(seen.icon, QMessageBox::Information);
+        QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QVERIFY(!seen.owned);
+    }
+
+    void input_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<std::optional<QString>>("result");
+        QTest::newRow("typed and accepted") << true << u("文件格式不对") << std::optional<QString>(u("文件格式不对"));
+        QTest::newRow("initial text accepted") << true << QString() << std::optional<QString>(u("原因"));
+        QTest::newRow("cancelled") << false << u("文件格式不对") << std::optional<QString>();
+    }
+
+    void input()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, typed);
+        QFETCH(std::optional<QString>, result);
+        QString label;
+        QString initial;
+        whenShown<QInputDialog>([&](QInputDialog *dialog) {
+            label = dialog->labelText();
+            initial = dialog->textValue();
+            if (!typed.isEmpty())
+                dialog->setTextValue(typed);
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QCOMPARE(prompts.input(nullptr, u("请输入不通过的原因："), u("审核"), u("原因")), result);
+        QCOMPARE(label, u("请输入不通过的原因："));
+        QCOMPARE(initial, u("原因"));
+    }
+
+    void openFilesGivesFullNativePaths()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"甲.pdf", "乙.jpg"}) {
+            QFile f(dir.filePath(u(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QString folderShown;
+        whenShown<QFileDialog>([&](QFileDialog *dialog) {
+            folderShown = dialog->directory().absolutePath();
+            // Typed, as a user would; picking from the list would wait for the folder's listing.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(u("\"甲.pdf\" \"乙.jpg\""));
+            static_cast<QDialog *>(dialog)->accept();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QStringList chosen = prompts.openFiles(nullptr, dir.path());
+        chosen.sort();
+        QCOMPARE(folderShown, QDir(dir.path()).absolutePath());
+        QCOMPARE(chosen, (QStringList{QDir::toNativeSeparators(dir.filePath(u("乙.jpg"))),
+                                      QDir::toNativeSeparators(dir.filePath(u("甲.pdf")))}));
+
+        whenShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+        QCOMPARE(prompts.openFile(nullptr, dir.path()), QString());
+    }
+};
+
+QTEST_MAIN(TestPrompts)
+#include "tst_prompts.moc"
