@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using core::sortGridByColumn;
 using platform::Grid;
 
