@@ -18,6 +18,8 @@ fi
 build=build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNVIK_WERROR=ON
 cmake --build "$build" -j"$(nproc)"
-# The tests that start the real programs need a display; the others run offscreen.
+# The tests that start the real programs need a display; the others run offscreen. Without
+# -noreset the server resets when its last client leaves and refuses the next one meanwhile
+# (the updater starts just as the client ends).
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)"

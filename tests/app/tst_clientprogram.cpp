@@ -38,10 +38,11 @@ public:
             name_ = qEnvironmentVariable("DISPLAY");
             return !name_.isEmpty();
         }
-        // -displayfd picks a free display and reports its number once it accepts clients.
+        // -displayfd picks a free display and reports its number once it accepts clients;
+        // -noreset keeps it accepting while the last client goes and the next one comes.
         server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!server_.waitForStarted(10000))
             return false;
         QByteArray number;
