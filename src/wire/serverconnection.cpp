@@ -7,8 +7,21 @@
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QThread>
+#include <QtEndian>
 
 namespace wire {
+
+namespace {
+// The length header and the message go into the socket's buffer one after the other: joining
+// them first would copy every upload chunk once more.
+void writeFramed(QTcpSocket &socket, const QByteArray &message)
+{
+    char header[4];
+    qToBigEndian<quint32>(quint32(message.size()), header);
+    socket.write(header, sizeof header);
+    socket.write(message);
+}
+} // namespace
 
 FetchedArrival fetchArrival(const Arrival &arrival, bool checkStatus)
 {
@@ -93,7 +106,7 @@ void ServerConnection::queueSend(const QByteArray &message)
         return;
     if (QThread::currentThread() == thread()) {
         flushPending(); // keep the order of sends made from other threads before this one
-        socket_->write(frameMessage(message));
+        writeFramed(*socket_, message);
         return;
     }
     {
@@ -113,7 +126,7 @@ void ServerConnection::flushPending()
     if (!connected_)
         return;
     for (const QByteArray &m : std::as_const(out))
-        socket_->write(frameMessage(m));
+        writeFramed(*socket_, m);
 }
 
 void ServerConnection::onReadyRead()

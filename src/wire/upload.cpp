@@ -54,7 +54,12 @@ bool readFrame(UploadState &state, QByteArray &frame)
 void sendFrame(UploadState &state, MessageSink &sink, QByteArray frame)
 {
     state.lastFrame = std::move(frame);
-    sink.sendBytes(state.lastFrame + kUploadDigestMarker + digestText(state.lastFrame));
+    // Built in one allocation: a chain of + would copy the 600000 bytes twice.
+    const QByteArray digest = digestText(state.lastFrame);
+    QByteArray chunk;
+    chunk.reserve(state.lastFrame.size() + kUploadDigestMarker.size() + digest.size());
+    chunk.append(state.lastFrame).append(kUploadDigestMarker).append(digest);
+    sink.sendBytes(chunk);
 }
 } // namespace
 
