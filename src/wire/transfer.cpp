@@ -10,9 +10,9 @@ bool isDownloadHeader(const QByteArray &text) { return hasPrefix(text, QByteArra
 
 bool isDownloadChunk(const QByteArray &bytes) { return hasPrefix(bytes, kBlockDelimiter); }
 
-QByteArray buildDownloadChunk(const QByteArray &data)
+QByteArray buildDownloadChunk(const QByteArray &data, int level)
 {
-    QByteArray head = kBlockDelimiter + compressBlock(data) + kBlockDelimiter;
+    QByteArray head = kBlockDelimiter + compressBlock(data, level) + kBlockDelimiter;
     return head + kDigestSeparator + digestText(head);
 }
 

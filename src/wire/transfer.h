@@ -63,8 +63,9 @@ bool isDownloadHeader(const QByteArray &text); // first 6 bytes "QQXZWJ"
 bool isDownloadChunk(const QByteArray &bytes); // first 10 bytes "∑∷∷∷∑"
 
 // The server's side of one chunk: delimiter, compressed block, delimiter, digest separator,
-// digest of everything before the separator. Used by the server double and the tests.
-QByteArray buildDownloadChunk(const QByteArray &data);
+// digest of everything before the separator. Used by the server double and the tests. The
+// compression level (zlib's 0 to 9) is the server's choice; the client inflates any of them.
+QByteArray buildDownloadChunk(const QByteArray &data, int level = 6);
 
 // ---- uploads ----
 

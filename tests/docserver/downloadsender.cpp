@@ -19,19 +19,34 @@ void DownloadSender::close()
     file_.close();
     size_ = 0;
     current_.clear();
+    ahead_.clear();
     chunks_ = 0;
+}
+
+QByteArray DownloadSender::build()
+{
+    return wire::buildDownloadChunk(file_.read(kDownloadPieceBytes), kDownloadCompressionLevel);
 }
 
 QByteArray DownloadSender::next()
 {
     if (!file_.isOpen())
         return {};
-    if (chunks_ > 0 && file_.atEnd())
+    if (!ahead_.isEmpty())
+        current_ = std::exchange(ahead_, {});
+    else if (chunks_ > 0 && file_.atEnd())
         return {};
-    const QByteArray piece = file_.read(kDownloadPieceBytes);
-    current_ = wire::buildDownloadChunk(piece);
+    else
+        current_ = build();
     ++chunks_;
     return current_;
+}
+
+void DownloadSender::prepareNext()
+{
+    // A chunk is never empty (its delimiters and digest), so an empty ahead_ means none made.
+    if (file_.isOpen() && chunks_ > 0 && ahead_.isEmpty() && !file_.atEnd())
+        ahead_ = build();
 }
 
 } // namespace docserver

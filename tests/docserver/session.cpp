@@ -189,8 +189,14 @@ bool Session::steerDownload(const QByteArray &message)
             chunk += QByteArray(32, '0');
         }
         send(chunk);
-        if (k == downloadFaults_.disconnectAfterChunks)
+        if (k == downloadFaults_.disconnectAfterChunks) {
             drop();
+            return true;
+        }
+        // The chunk leaves now rather than when the event loop comes round again, and the next
+        // one is made while the client works on this one.
+        socket_->flush();
+        download_.prepareNext();
         return true;
     }
     if (message == gbk("下载重新≌1")) {

@@ -23,11 +23,11 @@ UploadChunk parseUploadChunk(const QByteArray &message)
     const qsizetype at = message.lastIndexOf(kDigestMarker);
     if (at < 2 * kFrameMarker.size())
         return c;
-    c.frame = message.left(at);
+    c.frame = QByteArray::fromRawData(message.constData(), at);
     if (!c.frame.startsWith(kFrameMarker) || !c.frame.endsWith(kFrameMarker))
         return c;
     c.wellFormed = true;
-    c.data = c.frame.mid(kFrameMarker.size(), c.frame.size() - 2 * kFrameMarker.size());
+    c.data = QByteArray::fromRawData(message.constData() + kFrameMarker.size(), at - 2 * kFrameMarker.size());
     c.digest = message.mid(at + kDigestMarker.size());
     return c;
 }

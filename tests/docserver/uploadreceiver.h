@@ -11,6 +11,8 @@ class QSaveFile;
 
 namespace docserver {
 
+// frame and data are views into the message (a chunk holds up to 600000 bytes, and copying it
+// twice more for every chunk slowed uploads down): the message must outlive the UploadChunk.
 struct UploadChunk {
     bool wellFormed = false; // "JXCSWJ" + data + "JXCSWJ" + "YZWJSJ" + digest
     QByteArray frame;        // "JXCSWJ" + data + "JXCSWJ"
@@ -20,6 +22,7 @@ struct UploadChunk {
 
 bool isUploadChunk(const QByteArray &message); // starts with "JXCSWJ"
 UploadChunk parseUploadChunk(const QByteArray &message);
+UploadChunk parseUploadChunk(QByteArray &&message) = delete; // its views would dangle
 
 class UploadReceiver {
 public:
