@@ -5,7 +5,7 @@
 // "name: value". Exit code 1 when a transfer fails or the copy differs, 2 on bad options or
 // set-up.
 #include "limit.h"
-#include "memory.h"
+#include "procstat.h"
 #include "serverprocess.h"
 #include "testfile.h"
 #include "transferclient.h"
@@ -35,6 +35,12 @@ void figure(const char *name, double value, int decimals = 1)
 
 // Memory in MiB from KiB, or "n/a" where the system does not say.
 QString mib(qint64 kib) { return kib < 0 ? QStringLiteral("n/a") : QString::number(double(kib) / 1024.0, 'f', 1); }
+
+// CPU seconds between two readings, or "n/a".
+QString cpuFigure(double before, double after)
+{
+    return before < 0 || after < 0 ? QStringLiteral("n/a") : QString::number(after - before, 'f', 2);
+}
 
 int fail(const QString &why, int code = 1)
 {
@@ -109,21 +115,30 @@ int main(int argc, char *argv[])
                                                               QByteArrayLiteral("0"), wire::gbk(kColumn1),
                                                               wire::gbk(kColumn2), QByteArrayLiteral(" "),
                                                               wire::gbk(kUser)});
+    // Where the time goes: the exchange is serial, one chunk in flight, so the two sides' CPU
+    // seconds add up to about the transfer's time unless one of them waits.
+    double clientCpu = bench::cpuSeconds(), serverCpu = bench::cpuSeconds(server.processId());
     const bench::TransferResult up = client.upload(original.path, announcement);
     if (!up.ok)
         return fail(QStringLiteral("upload: ") + up.error);
     const double uploadRate = megabytesPerSecond(size, up.seconds);
     figure("upload_mb_s", uploadRate);
+    figure("upload_client_cpu_s", cpuFigure(clientCpu, bench::cpuSeconds()));
+    figure("upload_server_cpu_s", cpuFigure(serverCpu, bench::cpuSeconds(server.processId())));
 
     // By its path on the server; the number 0 names no file.
     const QByteArray request = wire::gbk("请求下载≌") + wire::gbk(kColumn1) + '\\' + wire::gbk(kColumn2) + '\\'
         + wire::gbk(kFileName) + wire::gbk("≌提交者≌0≌") + wire::gbk(kUser);
     const QString fileName = QString::fromUtf8(kFileName);
+    clientCpu = bench::cpuSeconds();
+    serverCpu = bench::cpuSeconds(server.processId());
     const bench::TransferResult down = client.download(tempFolder, fileName, request);
     if (!down.ok)
         return fail(QStringLiteral("download: ") + down.error);
     const double downloadRate = megabytesPerSecond(size, down.seconds);
     figure("download_mb_s", downloadRate);
+    figure("download_client_cpu_s", cpuFigure(clientCpu, bench::cpuSeconds()));
+    figure("download_server_cpu_s", cpuFigure(serverCpu, bench::cpuSeconds(server.processId())));
     const QByteArray copyDigest = bench::fileDigest(QDir(tempFolder).filePath(fileName));
     if (copyDigest != original.digest)
         return fail(QStringLiteral("the downloaded copy differs from the original (%1, expected %2)")

@@ -4,6 +4,11 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace bench {
 
 namespace {
@@ -36,6 +41,10 @@ bool ServerProcess::startOnce(const QString &program, const QString &dataDir, QS
         return false;
     }
     process_.setProcessChannelMode(QProcess::SeparateChannels);
+#ifdef Q_OS_LINUX
+    // A benchmark that is killed must not leave the double listening behind it.
+    process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     process_.setReadChannel(QProcess::StandardOutput);
     process_.start(program, {QStringLiteral("--port"), QString::number(port_), QStringLiteral("--data"), dataDir});
     if (!process_.waitForStarted(10000)) {

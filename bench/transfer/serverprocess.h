@@ -15,6 +15,7 @@ public:
     bool start(const QString &program, const QString &dataDir, QString &error);
     void stop();
     quint16 port() const { return port_; }
+    qint64 processId() const { return process_.processId(); }
 
 private:
     bool startOnce(const QString &program, const QString &dataDir, QString &error);
