@@ -84,8 +84,8 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--size-mib wants a number from 0 to below 2048"), 2);
     const qint64 size = qint64(sizeMib * 1024 * 1024);
 
-    QTemporaryDir temporary(parser.isSet(workOption) ? QDir(parser.value(workOption)).filePath(QStringLiteral("bench_transfer-XXXXXX"))
-                                                     : QDir::temp().filePath(QStringLiteral("bench_transfer-XXXXXX")));
+    const QDir parent = parser.isSet(workOption) ? QDir(parser.value(workOption)) : QDir::temp();
+    QTemporaryDir temporary(parent.filePath(QStringLiteral("bench_transfer-XXXXXX")));
     if (!temporary.isValid())
         return fail(QStringLiteral("cannot create a temporary folder: ") + temporary.errorString(), 2);
     const QDir work(temporary.path());

@@ -28,11 +28,12 @@ struct Random {
 const QList<QByteArray> &vocabulary()
 {
     static const QList<QByteArray> words = [] {
-        const char *utf8[] = {"教学", "计划", "第", "周", "单元", "课时", "目标", "重点", "难点", "学生",
-                              "老师", "练习", "作业", "复习", "考试", "成绩", "语文", "数学", "英语", "科学",
-                              "实验", "讨论", "阅读", "写作", "口算", "古诗", "课文", "生字", "总结", "反思",
-                              "，", "。", "：", "、", "（一）", "（二）", "page", "Unit", "lesson", "the",
-                              "and", "of", "to", "in", "2024", "03", "15", "  "};
+        const char *utf8[] = {"教学", "计划", "第",   "周",     "单元",   "课时", "目标", "重点",
+                              "难点", "学生", "老师", "练习",   "作业",   "复习", "考试", "成绩",
+                              "语文", "数学", "英语", "科学",   "实验",   "讨论", "阅读", "写作",
+                              "口算", "古诗", "课文", "生字",   "总结",   "反思", "，",   "。",
+                              "：",   "、",   "（一）", "（二）", "page", "Unit", "lesson", "the",
+                              "and",  "of",   "to",   "in",     "2024",   "03",   "15",   "  "};
         QList<QByteArray> w;
         for (const char *s : utf8)
             w.append(wire::gbk(s));
@@ -46,7 +47,7 @@ const QList<QByteArray> &vocabulary()
 void fillText(QByteArray &block, Random &rnd)
 {
     const QList<QByteArray> &words = vocabulary();
-    block.clear();
+    block.resize(0); // keeps the capacity, unlike clear()
     while (block.size() < kBlockBytes) {
         const int count = 6 + int(rnd.next() % 18);
         for (int i = 0; i < count; ++i) {

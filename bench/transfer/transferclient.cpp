@@ -1,5 +1,6 @@
 #include "transferclient.h"
 
+#include "wire/gbk.h"
 #include "wire/protocol.h"
 
 #include <QElapsedTimer>
@@ -42,7 +43,7 @@ void TransferClient::onArrival(const wire::Arrival &arrival)
     }
     if (wire::isDownloadHeader(f.text)) {
         if (!wire::beginDownload(download_, connection_, tempFolder_, f.text)) {
-            downloadError_ = QStringLiteral("the download header was refused: ") + QString::fromLatin1(f.text.toPercentEncoding());
+            downloadError_ = QStringLiteral("the download header was refused: ") + wire::fromGbk(f.text);
             if (downloadLoop_)
                 downloadLoop_->quit();
         }
@@ -60,9 +61,21 @@ TransferResult TransferClient::upload(const QString &localPath, const QByteArray
         r.error = QStringLiteral("cannot open ") + localPath;
         return r;
     }
+    // A lost connection brings no end word; the wait would last its full ten minutes.
+    bool lost = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (!connection_.isConnected() && !upload_.doneFlag) {
+            lost = true;
+            wire::abortUpload(upload_, {});
+        }
+    });
+    watch.start(500);
     const bool ended = wire::waitForUpload(upload_);
     r.seconds = double(clock.nsecsElapsed()) / 1e9;
-    if (!ended)
+    if (lost)
+        r.error = QStringLiteral("the connection was lost");
+    else if (!ended)
         r.error = QStringLiteral("no end of the upload within the wait");
     else if (upload_.failedFlag)
         r.error = QStringLiteral("the upload failed");
