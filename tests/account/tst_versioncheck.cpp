@@ -1,6 +1,7 @@
 // The version check of every account-window opening: "nothing newer" leads to the user list,
 // a pushed build is downloaded into TEMP and handed to the updater, and the client ends.
 #include "accountfixture.h"
+#include "support/testfiles.h"
 
 #include "wire/digest.h"
 #include "wire/gbk.h"
@@ -26,28 +27,11 @@ private Q_SLOTS:
     void unusableHeaderStartsNothing();
 };
 
+using testfiles::readAll;
+using testfiles::writeFile;
+using testfiles::noise;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray noise(qsizetype size, quint32 seed)
-{
-    QRandomGenerator g(seed);
-    QByteArray b(size, Qt::Uninitialized);
-    for (char &c : b)
-        c = char(g.generate() & 0xFF);
-    return b;
-}
 
 QString updaterPath(const Fixture &f)
 {

@@ -7,6 +7,7 @@
 #include "platform/ini.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,23 +19,14 @@
 
 using wire::gbk;
 
+using testfiles::readAll;
+using testfiles::writeFile;
+
 namespace {
 
 // What the pushed build does when it is started: leave a marker beside itself.
 const QByteArray kNewBuild = QByteArrayLiteral("#!/bin/sh\ncd \"$(dirname \"$0\")\"\n"
                                                "echo started > new-client-started.txt\n");
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 class Xdo {
 public:

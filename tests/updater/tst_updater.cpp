@@ -2,6 +2,7 @@
 #include "updater/install.h"
 #include "updater/sequence.h"
 #include "updater/updaterwindow.h"
+#include "support/testfiles.h"
 
 #include "wire/digest.h"
 #include "wire/timing.h"
@@ -19,6 +20,8 @@
 
 using updater::InstallResult;
 
+using testfiles::readAll;
+
 namespace {
 
 const QByteArray kOldClient = QByteArrayLiteral("#!/bin/sh\necho old build\n");
@@ -30,12 +33,6 @@ QByteArray newBuild()
     for (int i = 0; i < 50000; ++i)
         b += char(i * 7 % 256);
     return b;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

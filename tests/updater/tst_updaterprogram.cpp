@@ -2,6 +2,7 @@
 // installs the downloaded build, starts the client and ends with exit code 0. Uses the
 // program's own waits (about five seconds a run).
 #include "wire/digest.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using testfiles::readAll;
+using testfiles::writeFile;
+
 namespace {
 
 // A client build that shows it was started by leaving a marker with its name beside itself.
@@ -17,18 +21,6 @@ QByteArray clientScript(const QByteArray &name)
 {
     return QByteArrayLiteral("#!/bin/sh\ncd \"$(dirname \"$0\")\" && echo ") + name
         + QByteArrayLiteral(" > started.txt\n");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The download steps with a recording sink and a temporary program directory.
 #include "recordingsink.h"
+#include "support/testfiles.h"
 
 #include "wire/digest.h"
 #include "wire/gbk.h"
@@ -13,6 +14,8 @@
 using namespace wire;
 
 Q_DECLARE_METATYPE(wire::ChunkResult)
+
+using testfiles::noise;
 
 namespace {
 QByteArray S(const char *utf8) { return gbk(utf8); }
@@ -33,15 +36,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-QByteArray noise(qsizetype n, quint32 seed)
-{
-    QByteArray out(n, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (char &c : out)
-        c = char(gen.bounded(256));
-    return out;
 }
 
 // Data whose chunk fools a search that steps over GBK characters: from the block on, such a
