@@ -43,9 +43,12 @@ ServerConnection::ServerConnection(QObject *parent)
     const auto lost = [this] {
         if (!connected_)
             return;
+        const quint64 gen = generation_;
         readAvailable();
         dispatch();
-        dropConnection();
+        // A handler that dropped the connection, or connected it anew, has the last word.
+        if (gen == generation_)
+            dropConnection();
     };
     connect(socket_, &QTcpSocket::disconnected, this, lost);
     connect(socket_, &QTcpSocket::errorOccurred, this, [lost](QAbstractSocket::SocketError e) {
@@ -110,7 +113,11 @@ void ServerConnection::queueSend(const QByteArray &message)
         return;
     }
     {
+        // Looked at again under the lock that a drop empties the queue under: a send that races
+        // a drop is either emptied with the queue or refused, never kept for the next connection.
         QMutexLocker lock(&pendingLock_);
+        if (!connected_)
+            return;
         pending_.append(message);
     }
     QMetaObject::invokeMethod(this, &ServerConnection::flushPending, Qt::QueuedConnection);
@@ -131,8 +138,25 @@ void ServerConnection::flushPending()
 
 void ServerConnection::onReadyRead()
 {
+    // Handlers never run inside the socket's readyRead: the socket does not announce data that
+    // comes while its readyRead is still being emitted, so a handler with a modal box would hold
+    // back every later message, and pumpArrivals inside a handler would never see its answer.
     readAvailable();
-    dispatch();
+    scheduleDispatch();
+}
+
+void ServerConnection::scheduleDispatch()
+{
+    if (dispatchQueued_)
+        return;
+    dispatchQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            dispatchQueued_ = false;
+            dispatch();
+        },
+        Qt::QueuedConnection);
 }
 
 void ServerConnection::readAvailable()
@@ -150,7 +174,11 @@ void ServerConnection::dispatch()
     // of the buffer before its handler runs, and a drop ends this loop.
     const quint64 gen = generation_;
     while (connected_ && gen == generation_) {
-        const FrameParse f = parseFrame(buffer_, readPos_);
+        FrameParse f = parseFrame(buffer_, readPos_);
+        if (f.status == FrameParse::NeedMore && socket_->bytesAvailable() > 0) {
+            readAvailable();
+            f = parseFrame(buffer_, readPos_);
+        }
         if (f.status == FrameParse::TooLarge) {
             dropConnection();
             return;
@@ -158,6 +186,9 @@ void ServerConnection::dispatch()
         if (f.status != FrameParse::Complete)
             return;
         readPos_ += f.consumed;
+        // Should this handler run a nested event loop, the messages behind it are served there.
+        if (readPos_ < buffer_.size() || socket_->bytesAvailable() > 0)
+            scheduleDispatch();
         Handler h = handler_;
         if (h)
             h(Arrival{1, f.message});
@@ -170,10 +201,15 @@ void ServerConnection::pumpArrivals(int ms)
         return;
     flushPending();
     socket_->flush();
+    readAvailable();
     if (parseFrame(buffer_, readPos_).status == FrameParse::NeedMore)
-        socket_->waitForReadyRead(ms); // emits readyRead, which dispatches
-    else
-        dispatch();
+        socket_->waitForReadyRead(ms);
+    // What the wait brought is read and delivered here, now: a loss seen during the wait has
+    // already delivered it and dropped the connection.
+    if (!connected_)
+        return;
+    readAvailable();
+    dispatch();
 }
 
 } // namespace wire

@@ -1,6 +1,8 @@
 #pragma once
 // One TCP connection to the document server, framed as in frame.h. Each whole message reaches
-// the handler once, in order, on the thread the connection lives on (the window's thread).
+// the handler once, in order, on the thread the connection lives on (the window's thread), from
+// that thread's event loop: a handler that runs a nested loop (a modal box) still sees the
+// messages that come meanwhile, as the windows' waits need.
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
@@ -65,6 +67,7 @@ private:
     void flushPending();
     void onReadyRead();
     void readAvailable();
+    void scheduleDispatch();
     void dispatch();
     void dropConnection();
 
@@ -74,6 +77,7 @@ private:
     qsizetype readPos_ = 0;
     std::atomic<bool> connected_{false};
     quint64 generation_ = 0; // bumped at every connect and drop; stale dispatch loops stop
+    bool dispatchQueued_ = false;
     QMutex pendingLock_;
     QList<QByteArray> pending_;
 };

@@ -7,6 +7,8 @@
 #include "wire/timing.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,9 +39,24 @@ void writeAll(QTcpSocket &s, const QByteArray &bytes)
     }
 }
 
-QList<QByteArray> threeMessages()
+// An empty frame among them: delivered like any other, and the stream goes on after it.
+QList<QByteArray> someMessages()
 {
-    return {QByteArrayLiteral("YWSJ"), QByteArray("with\0zero", 9), QByteArray(70000, 'x')};
+    return {QByteArrayLiteral("YWSJ"), QByteArray(), QByteArray("with\0zero", 9), QByteArray(70000, 'x')};
+}
+
+// Runs the calling thread's events until done() holds, for at most 20 s.
+void runEventsUntil(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    poll.start(5);
+    loop.exec();
 }
 } // namespace
 
@@ -52,6 +69,11 @@ private Q_SLOTS:
     void deliversWholeMessagesInOrder();
     void sendsFromAnotherThreadArriveInOrder();
     void pumpDeliversWithoutEventLoop();
+    void handlerWaitingSeesLaterMessages_data();
+    void handlerWaitingSeesLaterMessages();
+    void handlerThatLetsGo_data();
+    void handlerThatLetsGo();
+    void destroyedWithQueuedSends();
     void brokenStreamLosesConnection_data();
     void brokenStreamLosesConnection();
     void randomBytesNeverCrash_data();
@@ -103,10 +125,10 @@ void TestConnection::deliversWholeMessagesInOrder()
     Client client;
     QVERIFY(client.connectTo(peer));
     QByteArray stream;
-    for (const QByteArray &m : threeMessages())
+    for (const QByteArray &m : someMessages())
         stream += frameMessage(m);
     if (byteByByte)
-        stream.truncate(400); // the first two messages and part of the third, one byte a write
+        stream.truncate(400); // the first three messages and part of the fourth, one byte a write
     QVERIFY(peer.withSocket([&](QTcpSocket &s) {
         if (!byteByByte) {
             writeAll(s, stream);
@@ -117,9 +139,9 @@ void TestConnection::deliversWholeMessagesInOrder()
             QThread::usleep(200);
         }
     }));
-    const int expected = byteByByte ? 2 : 3;
+    const int expected = byteByByte ? 3 : 4;
     QTRY_COMPARE_WITH_TIMEOUT(client.received.size(), expected, 20000);
-    QCOMPARE(client.received, threeMessages().mid(0, expected));
+    QCOMPARE(client.received, someMessages().mid(0, expected));
     QVERIFY(client.connection.isConnected());
 }
 
@@ -156,14 +178,131 @@ void TestConnection::sendsFromAnotherThreadArriveInOrder()
 void TestConnection::pumpDeliversWithoutEventLoop()
 {
     RawPeer peer([](const QByteArray &m) {
-        return m == "ask" ? threeMessages() : QList<QByteArray>{};
+        return m == "ask" ? someMessages() : QList<QByteArray>{};
     });
     Client client;
     QVERIFY(client.connectTo(peer));
     client.connection.sendText("ask"); // flushed by the pump itself
-    for (int i = 0; i < 2000 && client.received.size() < 3; ++i)
+    for (int i = 0; i < 2000 && client.received.size() < 4; ++i)
         client.connection.pumpArrivals(10);
-    QCOMPARE(client.received, threeMessages());
+    QCOMPARE(client.received, someMessages());
+}
+
+// A handler may wait for a later message on its own connection: in a modal box (a nested event
+// loop) or in the row refresh's pump. The later message must reach it while it waits.
+void TestConnection::handlerWaitingSeesLaterMessages_data()
+{
+    QTest::addColumn<bool>("pump");     // else a nested event loop
+    QTest::addColumn<bool>("together"); // the second message came in the same write as the first
+    QTest::newRow("nested loop, asked for in the handler") << false << false;
+    QTest::newRow("nested loop, already there") << false << true;
+    QTest::newRow("pump, asked for in the handler") << true << false;
+    QTest::newRow("pump, already there") << true << true;
+}
+
+void TestConnection::handlerWaitingSeesLaterMessages()
+{
+    QFETCH(bool, pump);
+    QFETCH(bool, together);
+    RawPeer peer([together](const QByteArray &m) {
+        if (m == "ask")
+            return together ? QList<QByteArray>{"one", "two"} : QList<QByteArray>{"one"};
+        return m == "more" ? QList<QByteArray>{"two"} : QList<QByteArray>{};
+    });
+    ServerConnection connection;
+    QList<QByteArray> received;
+    bool sawTwoWhileWaiting = false;
+    QVERIFY(connection.connectToServer(peer.port(), kLocal, [&](const Arrival &a) {
+        received.append(a.bytes);
+        if (a.bytes != "one")
+            return;
+        if (!together)
+            connection.sendText("more");
+        const auto arrived = [&] { return received.size() >= 2; };
+        if (pump) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!arrived() && clock.elapsed() < 20000)
+                connection.pumpArrivals(10);
+        } else {
+            runEventsUntil(arrived);
+        }
+        sawTwoWhileWaiting = arrived();
+    }));
+    connection.sendText("ask");
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 30000);
+    QVERIFY(sawTwoWhileWaiting);
+    QCOMPARE(received, (QList<QByteArray>{"one", "two"}));
+}
+
+// A handler that disconnects (its window closed) gets nothing more of what was already on the
+// way; one that connects again gets only what the new connection brings.
+void TestConnection::handlerThatLetsGo_data()
+{
+    QTest::addColumn<bool>("peerCloses"); // the peer closes right after its message
+    QTest::addColumn<bool>("reconnect");
+    QTest::newRow("disconnect") << false << false;
+    QTest::newRow("disconnect and connect again") << false << true;
+    QTest::newRow("peer closed, connect again") << true << true;
+}
+
+void TestConnection::handlerThatLetsGo()
+{
+    QFETCH(bool, peerCloses);
+    QFETCH(bool, reconnect);
+    RawPeer peer([](const QByteArray &m) {
+        return m == "probe" ? QList<QByteArray>{"pong"} : QList<QByteArray>{};
+    });
+    ServerConnection connection;
+    QList<QByteArray> received;
+    ServerConnection::Handler handler = [&](const Arrival &a) {
+        received.append(a.bytes);
+        if (a.bytes != "first")
+            return;
+        connection.disconnectFromServer();
+        if (reconnect)
+            QVERIFY(connection.connectToServer(peer.port(), kLocal, handler));
+    };
+    QVERIFY(connection.connectToServer(peer.port(), kLocal, handler));
+    QVERIFY(peer.withSocket([&](QTcpSocket &s) {
+        writeAll(s, frameMessage("first") + frameMessage("second") + frameMessage("third"));
+        if (peerCloses)
+            s.disconnectFromHost();
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), 20000);
+    if (!reconnect) {
+        QTest::qWait(100);
+        QVERIFY(!connection.isConnected());
+        QCOMPARE(received, QList<QByteArray>{"first"});
+        return;
+    }
+    QVERIFY(connection.isConnected());
+    connection.sendText("probe");
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 20000);
+    QCOMPARE(received, (QList<QByteArray>{"first", "pong"}));
+    QVERIFY(connection.isConnected());
+}
+
+// Sends queued from a worker are dropped with the connection object: nothing goes out on the
+// way out, and the queued flushes do not outlive it.
+void TestConnection::destroyedWithQueuedSends()
+{
+    RawPeer peer;
+    auto connection = std::make_unique<ServerConnection>();
+    QVERIFY(connection->connectToServer(peer.port(), kLocal, [](const Arrival &) {}));
+    connection->sendText("before");
+    QVERIFY(peer.waitForMessages(1));
+    // This thread runs no events while the worker sends, so every send stays queued.
+    QThread *worker = QThread::create([&] {
+        for (int i = 0; i < 100; ++i)
+            connection->sendText("queued");
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    connection.reset();
+    QTest::qWait(200);
+    QCOMPARE(peer.messages(), QList<QByteArray>{"before"});
 }
 
 void TestConnection::brokenStreamLosesConnection_data()
