@@ -4,6 +4,8 @@
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
 
+#include <QDeadlineTimer>
+
 namespace wire {
 
 bool acceptRefreshReply(RowRefreshMailbox &mailbox, const QByteArray &replyText)
@@ -21,8 +23,15 @@ QByteArray refreshRow(ServerConnection &connection, RowRefreshMailbox &mailbox,
     mailbox.clear();
     connection.sendText(commandText(QByteArrayLiteral("NEWMSG"), {fileNumber}));
     const Timing &t = timing();
-    for (int round = 0; mailbox.isEmpty() && round < t.refreshRounds; ++round)
-        connection.pumpArrivals(t.refreshPollMs);
+    // Each round is one whole delay: other messages that arrive meanwhile (download chunks, a
+    // reply cut into many packets) are served without using rounds up. A connection that is
+    // not there has nothing to wait for.
+    for (int round = 0; mailbox.isEmpty() && round < t.refreshRounds && connection.isConnected(); ++round) {
+        const QDeadlineTimer delay(t.refreshPollMs);
+        do
+            connection.pumpArrivals(int(delay.remainingTime()));
+        while (mailbox.isEmpty() && !delay.hasExpired() && connection.isConnected());
+    }
     return mailbox.read();
 }
 

@@ -16,9 +16,10 @@ constexpr int kRefreshReplyFields = 14;
 bool acceptRefreshReply(RowRefreshMailbox &mailbox, const QByteArray &replyText);
 
 // Empties the mailbox, sends the request, then waits on this connection alone (no window
-// events run) for at most timing().refreshRounds polls of timing().refreshPollMs; arrivals
+// events run) for at most timing().refreshRounds delays of timing().refreshPollMs; arrivals
 // meanwhile go to the connection's handler, which is expected to call acceptRefreshReply.
-// Returns the reply, or the empty text when the refresh is given up.
+// Returns the reply, or the empty text when the refresh is given up (at once when the
+// connection is not connected).
 QByteArray refreshRow(ServerConnection &connection, RowRefreshMailbox &mailbox,
                       const QByteArray &fileNumber);
 

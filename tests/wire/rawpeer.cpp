@@ -67,8 +67,14 @@ void RawPeer::onReadyRead()
             messages_.append(f.message);
         }
         if (replier_) {
-            for (const QByteArray &reply : replier_(f.message))
+            const int pause = replyPauseMs_;
+            for (const QByteArray &reply : replier_(f.message)) {
                 socket_->write(frame(reply));
+                if (pause > 0) {
+                    socket_->flush();
+                    QThread::msleep(unsigned(pause));
+                }
+            }
             socket_->flush();
         }
     }

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 
 class QObject;
@@ -36,6 +37,10 @@ public:
     // The payload written as one frame.
     static QByteArray frame(const QByteArray &payload);
 
+    // Replies to one message go out one at a time, flushed, with this pause after each (the
+    // peer's thread sleeps), so that they reach the client as separate arrivals. 0: all at once.
+    void setReplyPause(int ms) { replyPauseMs_ = ms; }
+
 private:
     void onReadyRead();
 
@@ -45,6 +50,7 @@ private:
     QTcpSocket *socket_ = nullptr;
     Replier replier_;
     quint16 port_ = 0;
+    std::atomic<int> replyPauseMs_{0};
     QByteArray buffer_;
     mutable QMutex lock_;
     QList<QByteArray> messages_;

@@ -7,6 +7,8 @@
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
 
+#include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void refreshSucceedsWhenPeerAnswers();
     void refreshGivesUp_data();
     void refreshGivesUp();
+    void lostConnectionGivesUpAtOnce();
 };
 
 void TestRefresh::init()
@@ -81,9 +84,11 @@ void TestRefresh::refreshSucceedsWhenPeerAnswers()
         seen.append(f.text);
         acceptRefreshReply(mailbox, f.text);
     }));
-    // A window event due meanwhile must not run during the wait.
+    // A window event due meanwhile must not run during the wait. Its context goes with this
+    // test, so the event never fires into a later one.
     bool windowEventRan = false;
-    QTimer::singleShot(0, this, [&] { windowEventRan = true; });
+    QObject window;
+    QTimer::singleShot(0, &window, [&] { windowEventRan = true; });
 
     const QByteArray reply = refreshRow(connection, mailbox, "42");
     QCOMPARE(reply, refreshReply(14));
@@ -94,18 +99,19 @@ void TestRefresh::refreshSucceedsWhenPeerAnswers()
 
 void TestRefresh::refreshGivesUp_data()
 {
-    QTest::addColumn<QByteArray>("answer"); // empty: the peer stays silent
-    QTest::newRow("silent peer") << QByteArray();
-    QTest::newRow("13 fields") << refreshReply(13);
-    QTest::newRow("15 fields") << refreshReply(15);
+    QTest::addColumn<QList<QByteArray>>("answers"); // what the peer sends back, none: silence
+    QTest::newRow("silent peer") << QList<QByteArray>{};
+    QTest::newRow("13 fields") << QList<QByteArray>{refreshReply(13)};
+    QTest::newRow("15 fields") << QList<QByteArray>{refreshReply(15)};
+    // Each arrival is served at once, but none of them shortens the wait.
+    QTest::newRow("other messages meanwhile") << QList<QByteArray>(100, QByteArrayLiteral("YWSJ"));
 }
 
 void TestRefresh::refreshGivesUp()
 {
-    QFETCH(QByteArray, answer);
-    RawPeer peer([answer](const QByteArray &) {
-        return answer.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{answer};
-    });
+    QFETCH(QList<QByteArray>, answers);
+    RawPeer peer([answers](const QByteArray &) { return answers; });
+    peer.setReplyPause(2);
     ServerConnection connection;
     RowRefreshMailbox mailbox;
     mailbox.store(refreshReply(14)); // a stale reply must not count
@@ -114,16 +120,33 @@ void TestRefresh::refreshGivesUp()
         ++arrivals;
         acceptRefreshReply(mailbox, fetchArrival(a, true).text);
     }));
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(refreshRow(connection, mailbox, "7"), QByteArray());
+    // The whole wait, however the arrivals fall: a slow machine only makes it longer.
+    const Timing &t = timing();
+    QVERIFY2(clock.elapsed() >= t.refreshRounds * t.refreshPollMs * 9 / 10,
+             qPrintable(QString::number(clock.elapsed())));
     QVERIFY(peer.waitForMessages(1));
     QCOMPARE(peer.messages(), QList<QByteArray>{gbk("NEWMSG≌7")});
-    if (!answer.isEmpty()) {
-        // However late the wrong answer comes, it never fills the mailbox.
-        for (int i = 0; i < 2000 && arrivals == 0; ++i)
-            connection.pumpArrivals(10);
-        QCOMPARE(arrivals, 1);
-    }
+    // However late the wrong answers come, they never fill the mailbox.
+    for (int i = 0; i < 2000 && arrivals < answers.size(); ++i)
+        connection.pumpArrivals(10);
+    QCOMPARE(arrivals, answers.size());
     QVERIFY(mailbox.isEmpty());
+}
+
+void TestRefresh::lostConnectionGivesUpAtOnce()
+{
+    timing().refreshRounds = 100000; // far beyond any test's patience
+    RawPeer peer;
+    ServerConnection connection;
+    RowRefreshMailbox mailbox;
+    QVERIFY(connection.connectToServer(peer.port(), QStringLiteral("127.0.0.1"), [](const Arrival &) {}));
+    QVERIFY(peer.withSocket([](QTcpSocket &s) { s.disconnectFromHost(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(!connection.isConnected(), 20000);
+    QCOMPARE(refreshRow(connection, mailbox, "7"), QByteArray());
+    QVERIFY(peer.messages().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRefresh)
