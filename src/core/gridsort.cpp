@@ -89,7 +89,7 @@ QList<int> sortedRowOrder(const QStringList &keys, int compareKind, bool caseSen
 }
 
 int sortGridByColumn(platform::Grid *grid, int column, int compareKind, bool caseSensitive, int direction,
-                     int rowCount, int columnCount)
+                     std::optional<int> givenRowCount, std::optional<int> givenColumnCount)
 {
     QElapsedTimer clock;
     clock.start();
@@ -97,10 +97,10 @@ int sortGridByColumn(platform::Grid *grid, int column, int compareKind, bool cas
         return -1;
     // Counts beyond the grid would read empty cells and write rows that do not exist, losing the
     // texts that moved there.
-    columnCount = columnCount < 0 ? grid->gridColumnCount() : std::min(columnCount, grid->gridColumnCount());
+    const int columnCount = std::min(givenColumnCount.value_or(grid->gridColumnCount()), grid->gridColumnCount());
     if (column < 0 || column >= columnCount)
         return -1;
-    rowCount = rowCount < 0 ? grid->gridRowCount() : std::min(rowCount, grid->gridRowCount());
+    const int rowCount = std::min(givenRowCount.value_or(grid->gridRowCount()), grid->gridRowCount());
     if (rowCount <= 0)
         return -1;
 

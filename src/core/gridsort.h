@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 class Grid;
 }
@@ -21,10 +23,11 @@ int findInsertPosition(const QStringList &sortedKeys, const QString &key, int co
 QList<int> sortedRowOrder(const QStringList &keys, int compareKind, bool caseSensitive, int direction);
 
 // Sorts the data rows 1 … rowCount - 1 of `grid` by `column` and writes every cell of every data
-// row back in the new order; titles and cell colours stay where they are. rowCount and
-// columnCount of -1 mean the grid's own; larger ones are cut to the grid. Returns the time taken
+// row back in the new order; titles and cell colours stay where they are. Without rowCount or
+// columnCount the grid's own are used; larger ones are cut to the grid. Returns the time taken
 // in milliseconds, or -1 (grid untouched) when the column is outside the columns or rowCount <= 0.
 int sortGridByColumn(platform::Grid *grid, int column, int compareKind = 1, bool caseSensitive = true,
-                     int direction = 1, int rowCount = -1, int columnCount = -1);
+                     int direction = 1, std::optional<int> rowCount = std::nullopt,
+                     std::optional<int> columnCount = std::nullopt);
 
 } // namespace core

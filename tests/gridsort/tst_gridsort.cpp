@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 using core::sortGridByColumn;
 using platform::Grid;
@@ -15,6 +17,10 @@ namespace {
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 const QStringList titles = {u("文件名称▲"), u("提交人"), u("审核状态")};
+
+// A count the caller leaves out, in the data tables.
+constexpr int kNotGiven = std::numeric_limits<int>::min();
+std::optional<int> given(int count) { return count == kNotGiven ? std::nullopt : std::optional<int>(count); }
 
 // Data row i holds key_i | 行i | 注i.
 void fill(Grid &grid, const QStringList &keys)
@@ -143,13 +149,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("columnCount");
         QTest::addColumn<QStringList>("expected");
         const QString head = titles.join(u'|');
-        QTest::newRow("first two data rows") << 3 << -1
+        QTest::newRow("first two data rows") << 3 << kNotGiven
                                              << QStringList{head, u("b|行2|注2"), u("c|行1|注1"), u("a|行3|注3")};
-        QTest::newRow("first two columns move") << -1 << 2
+        QTest::newRow("first two columns move") << kNotGiven << 2
                                                 << QStringList{head, u("a|行3|注1"), u("b|行2|注2"), u("c|行1|注3")};
         QTest::newRow("counts beyond the grid") << 9 << 7
                                                 << QStringList{head, u("a|行3|注3"), u("b|行2|注2"), u("c|行1|注1")};
-        QTest::newRow("only the title row") << 1 << -1
+        QTest::newRow("only the title row") << 1 << kNotGiven
                                             << QStringList{head, u("c|行1|注1"), u("b|行2|注2"), u("a|行3|注3")};
     }
 
@@ -160,7 +166,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         Grid grid;
         fill(grid, {u("c"), u("b"), u("a")});
-        QVERIFY(sortGridByColumn(&grid, 0, 1, true, 1, rowCount, columnCount) >= 0);
+        QVERIFY(sortGridByColumn(&grid, 0, 1, true, 1, given(rowCount), given(columnCount)) >= 0);
         QCOMPARE(rows(grid), expected);
     }
 
@@ -169,11 +175,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("rowCount");
         QTest::addColumn<int>("columnCount");
-        QTest::newRow("column = column count") << 3 << -1 << -1;
-        QTest::newRow("negative column") << -1 << -1 << -1;
-        QTest::newRow("column beyond given column count") << 2 << -1 << 2;
-        QTest::newRow("rowCount 0") << 0 << 0 << -1;
-        QTest::newRow("no columns") << 0 << -1 << 0;
+        QTest::newRow("column = column count") << 3 << kNotGiven << kNotGiven;
+        QTest::newRow("negative column") << -1 << kNotGiven << kNotGiven;
+        QTest::newRow("column beyond given column count") << 2 << kNotGiven << 2;
+        QTest::newRow("rowCount 0") << 0 << 0 << kNotGiven;
+        QTest::newRow("negative rowCount") << 0 << -1 << kNotGiven;
+        QTest::newRow("no columns") << 0 << kNotGiven << 0;
+        QTest::newRow("negative columnCount") << 0 << kNotGiven << -1;
     }
 
     void refusedCalls()
@@ -184,7 +192,7 @@ private Q_SLOTS:
         Grid grid;
         fill(grid, {u("c"), u("b"), u("a")});
         const QStringList before = rows(grid);
-        QCOMPARE(sortGridByColumn(&grid, column, 1, true, 1, rowCount, columnCount), -1);
+        QCOMPARE(sortGridByColumn(&grid, column, 1, true, 1, given(rowCount), given(columnCount)), -1);
         QCOMPARE(rows(grid), before);
     }
 
