@@ -1,6 +1,7 @@
 #include "wire/protocol.h"
 
 #include "wire/gbk.h"
+#include "wire/transfermarkers.h"
 
 namespace wire {
 
@@ -20,7 +21,7 @@ bool carriesForbiddenSeparator(const QByteArray &gbkText, FieldLevel level)
     // readable against the table of separators.
     for (const QByteArray *sep : {&kFieldSeparator, &kRecordMark, &kRecordFieldSeparator,
                                   &kColumnFieldSeparator, &kRegistrationHead, &kRegistrationMark,
-                                  &kRegistrationFieldSeparator}) {
+                                  &kRegistrationFieldSeparator, &kAnnouncementMarker}) {
         if (gbkIndexOf(gbkText, *sep) >= 0)
             return true;
     }

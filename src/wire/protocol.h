@@ -21,7 +21,10 @@ inline const QByteArray kRegistrationFieldSeparator = QByteArrayLiteral("\xA1\xD
 QByteArray commandText(const QByteArray &word, const QList<QByteArray> &fields = {});
 
 // Command: the field travels in a command text, so "≌" would split it. Record: it travels
-// inside a record, where every separator above would.
+// inside a record, where every separator above would; the grid cells of this level (title and
+// columns) also travel in the upload announcement, whose fields "QQCSWJ" introduces, so that
+// marker is barred too: a title holding it would shift the announcement's fields (size, item,
+// columns, user) on the server.
 enum class FieldLevel { Command, Record };
 
 // True when a typed or picked text may not be sent at that level; the window then refuses.

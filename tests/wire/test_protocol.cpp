@@ -114,6 +114,10 @@ void TestProtocol::forbiddenSeparators_data()
     QTest::newRow("÷ in a record") << QStringLiteral("1÷2") << R << true;
     QTest::newRow("Chinese title") << QStringLiteral("学校工作计划") << R << false;
     QTest::newRow("not in GBK") << QStringLiteral("emoji \U0001F600") << R << false;
+    QTest::newRow("QQCSWJ in a title") << QStringLiteral("计划QQCSWJ0QQCSWJ新闻") << R << true;
+    QTest::newRow("QQCSWJ in a command field") << QStringLiteral("QQCSWJ") << C << false;
+    // "癚" is B0 51: with "QCSWJ" after it the bytes hold "QQCSWJ" across the character.
+    QTest::newRow("trail byte Q then QCSWJ") << QStringLiteral("癚QCSWJ") << R << false;
 }
 
 void TestProtocol::forbiddenSeparators()
