@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace core {
@@ -33,7 +34,9 @@ template <typename W> W *named(W *widget, const char *name)
 QLabel *caption(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
     auto *l = named(new QLabel(text, parent), name);
-    l->setGeometry(geometry);
+    l->setTextFormat(Qt::PlainText);
+    // The form's widths were measured for another face; a caption is never cut short of its text.
+    l->setGeometry(geometry.adjusted(0, 0, std::max(0, l->sizeHint().width() - geometry.width()), 0));
     return l;
 }
 
@@ -132,8 +135,10 @@ void AccountWindow::buildPasswordPage(QWidget *page)
 {
     高级选择夹2 = named(new QTabWidget(page), "高级选择夹2");
     高级选择夹2->setGeometry(8, 8, 440, 144);
-    auto *inner = new QWidget;
-    高级选择夹2->addTab(inner, QStringLiteral("请在下面修改管理员资料"));
+    高级选择夹2->addTab(new QWidget, QStringLiteral("请在下面修改管理员资料"));
+    // The form places the page's controls from the tab control's own corner, the row of tab
+    // headers included; on the page below the headers the last row would fall off its bottom.
+    QWidget *inner = 高级选择夹2;
     标签11 = caption(inner, "标签11", QStringLiteral("用户名："), QRect(95, 32, 77, 20));
     标签1 = caption(inner, "标签1", QString(), QRect(181, 27, 112, 24));
     标签10 = caption(inner, "标签10", QStringLiteral("原密码："), QRect(95, 59, 77, 20));
@@ -173,7 +178,9 @@ void AccountWindow::onAccountWindowCreated()
         setFixedSize(471, 218);
     }
 
-    // The connect blocks for up to five seconds: the window is drawn first.
+    // The connect blocks for up to five seconds: the window is drawn first. Modal from this show
+    // on, since exec() cannot make a window modal that is already shown.
+    setWindowModality(Qt::ApplicationModal);
     show();
     QCoreApplication::processEvents();
 
@@ -226,6 +233,11 @@ void AccountWindow::keyPressEvent(QKeyEvent *event)
 
 void AccountWindow::accountReceiveHandler(const wire::Arrival &arrival)
 {
+    // From the complete update on (its box included) and once the program is ending, nothing
+    // more is answered or taken: no request may follow "下载完成≌1", and a second header would
+    // empty the update that the updater is about to read.
+    if (handingOver_ || state_.ending)
+        return;
     const wire::FetchedArrival fetched = wire::fetchArrival(arrival, false);
     if (!fetched.accepted)
         return;
@@ -237,6 +249,7 @@ void AccountWindow::accountReceiveHandler(const wire::Arrival &arrival)
     } else if (wire::wordIs(fields, QByteArrayLiteral("XGMM"))) {
         takePasswordChangeResult(fields);
     } else if (serveVersionReply(state_, *state_.accountConnection, fetched) == VersionReply::UpdateComplete) {
+        handingOver_ = true;
         handOffToUpdater(state_, this);
     }
 }

@@ -76,6 +76,7 @@ private:
 
     ProgramState &state_;
     bool destroyedHandled_ = false;
+    bool handingOver_ = false; // the update is complete and goes to the updater
 };
 
 } // namespace core

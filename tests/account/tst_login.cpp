@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
@@ -21,6 +22,8 @@ class LoginTest : public QObject {
 private Q_SLOTS:
     void openingShowsTheLoginPageAndTheUsers();
     void openingForAPasswordChangeShowsTheUser();
+    void everyControlShowsWhole_data();
+    void everyControlShowsWhole();
     void connectFailureIsShownAndNothingIsSent();
     void enterMovesFromNameToPasswordAndLogsIn();
     void refusedBeforeSending_data();
@@ -88,6 +91,65 @@ void LoginTest::openingForAPasswordChangeShowsTheUser()
     // Every opening checks the version, whatever the page.
     QVERIFY(f.server.waitForReceived(gbk("HQSJ⊙140303")));
     QVERIFY(f.server.waitForReceived(QByteArrayLiteral("HQYH")));
+}
+
+void LoginTest::everyControlShowsWhole_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("controls");
+    QTest::newRow("login page") << 0
+                                << QStringList{QStringLiteral("透明标签3"), QStringLiteral("标签2"),
+                                               QStringLiteral("透明标签4"), QStringLiteral("组合框2"),
+                                               QStringLiteral("透明标签1"), QStringLiteral("登陆名组合框"),
+                                               QStringLiteral("透明标签2"), QStringLiteral("登陆密码编辑框"),
+                                               QStringLiteral("登录钮"), QStringLiteral("退出登陆钮")};
+    QTest::newRow("password page") << 1
+                                   << QStringList{QStringLiteral("标签11"), QStringLiteral("标签1"),
+                                                  QStringLiteral("标签10"), QStringLiteral("原密码编辑框"),
+                                                  QStringLiteral("标签7"), QStringLiteral("新密码编辑框"),
+                                                  QStringLiteral("标签8"), QStringLiteral("确认密码编辑框"),
+                                                  QStringLiteral("修改确定钮"), QStringLiteral("修改取消按钮"),
+                                                  QStringLiteral("标签2")};
+}
+
+void LoginTest::everyControlShowsWhole()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, controls);
+    Fixture f;
+    f.main->userName = QStringLiteral("赵老师");
+    auto w = f.open(mode, mode == 0 ? 1 : 0);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+
+    // Where each control shows in the window: its own rectangle less whatever its containers cut.
+    const auto shownPart = [&](const QWidget *control) {
+        QRect part(control->mapTo(w.get(), QPoint(0, 0)), control->size());
+        for (const QWidget *c = control->parentWidget(); c; c = c->parentWidget())
+            part &= QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+        return part;
+    };
+    QList<QPair<QString, QRect>> shown;
+    for (const QString &name : controls) {
+        const QWidget *control = w->findChild<QWidget *>(name);
+        QVERIFY2(control && control->isVisible(), qPrintable(name));
+        const QRect whole(control->mapTo(w.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(shownPart(control) == whole, qPrintable(name + QStringLiteral(" is cut off")));
+        if (const auto *label = qobject_cast<const QLabel *>(control)) {
+            QVERIFY2(label->sizeHint().width() <= label->width(),
+                     qPrintable(name + QStringLiteral(" cuts its text \"") + label->text() + u'"'));
+        }
+        shown.append({name, whole});
+    }
+    // The tab headers of the password page are shown too, and nothing lies over another (the
+    // form lets the status line touch the password caption by a pixel, which shows nothing).
+    if (const QTabBar *headers = w->高级选择夹2->findChild<QTabBar *>(); mode == 1 && headers)
+        shown.append({QStringLiteral("tab headers"), QRect(headers->mapTo(w.get(), QPoint(0, 0)), headers->size())});
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            QVERIFY2(!shown.at(i).second.adjusted(1, 1, -1, -1).intersects(shown.at(j).second.adjusted(1, 1, -1, -1)),
+                     qPrintable(shown.at(i).first + QStringLiteral(" overlaps ") + shown.at(j).first));
+        }
+    }
 }
 
 void LoginTest::connectFailureIsShownAndNothingIsSent()

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void pushedBuildIsDownloadedAndHandedOver_data();
     void pushedBuildIsDownloadedAndHandedOver();
     void headerWhileTheNamesAreShownStillUpdates();
+    void nothingIsTakenAfterTheLastChunk();
     void unusableHeaderStartsNothing();
 };
 
@@ -165,6 +166,35 @@ void VersionCheckTest::headerWhileTheNamesAreShownStillUpdates()
     QTRY_VERIFY_WITH_TIMEOUT(f.state->ending, 20000);
     QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("发现新版本，按确定升级程序！")});
     QCOMPARE(readAll(updateFile(f)), offered);
+    QCOMPARE(f.shell.calls, QStringList{QStringLiteral("startProgram ") + updaterPath(f)});
+}
+
+void VersionCheckTest::nothingIsTakenAfterTheLastChunk()
+{
+    Fixture f;
+    const QByteArray build = noise(20000, 5);
+    const QByteArray offered = wire::compressBlock(build);
+    f.server.script(gbk("下载开始≌1"), {wire::buildDownloadChunk(offered)});
+    // A server that goes on talking after the end: "nothing newer", the same update offered
+    // again, and a login result.
+    f.server.script(gbk("下载完成≌1"), {QByteArrayLiteral("YWSJ"),
+                                        gbk("QQXZWJ⊙客户端.TMP⊙") + QByteArray::number(offered.size()),
+                                        gbk("YZJG≌YES≌111")});
+    // The user takes a second to read the box; the connection's arrivals run meanwhile.
+    f.prompts.onShown = [](const platform::ScriptedPrompts::Shown &) { QTest::qWait(1000); };
+    auto w = f.open(0);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+
+    f.server.pushToClients(gbk("QQXZWJ⊙客户端.TMP⊙") + QByteArray::number(offered.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(f.state->ending, 20000);
+    QTest::qWait(500);
+    QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("发现新版本，按确定升级程序！")});
+    // The update is whole for the updater, no request followed the end, and no login was taken.
+    QCOMPARE(readAll(updateFile(f)), offered);
+    QCOMPARE(f.server.received().last(), gbk("下载完成≌1"));
+    QCOMPARE(f.receivedStartingWith(QByteArrayLiteral("HQYH")).size(), 1); // the one before the names
+    QCOMPARE(f.main->userName, QStringLiteral("管理员"));
+    QCOMPARE(f.main->loginNotices, 0);
     QCOMPARE(f.shell.calls, QStringList{QStringLiteral("startProgram ") + updaterPath(f)});
 }
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -172,6 +173,8 @@ private Q_SLOTS:
     void entriesKeepTheirPlaces_data();
     void entriesKeepTheirPlaces();
     void loginRebuildsTheToolbarUnderItsOwnClick();
+    void accountWindowKeepsTheMainWindowFromInput_data();
+    void accountWindowKeepsTheMainWindowFromInput();
     void reviewLevelStaysAfterTheWindowCloses();
 };
 
@@ -287,6 +290,39 @@ void ToolbarTest::loginRebuildsTheToolbarUnderItsOwnClick()
     client.window.rebuildToolbar();
     QCOMPARE(client.entry(6)->text(), QStringLiteral("二级审核"));
     QVERIFY(!client.entry(6)->isVisible());
+}
+
+void ToolbarTest::accountWindowKeepsTheMainWindowFromInput_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("login") << 0 << QStringLiteral("AccountWindow page 0 forLogin 1 ownerless");
+    QTest::newRow("password change") << 1 << QStringLiteral("AccountWindow page 1 forLogin 0 ownerless");
+}
+
+void ToolbarTest::accountWindowKeepsTheMainWindowFromInput()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, opened);
+    Client client;
+    QVERIFY(client.ok);
+    // While the account window is open, the user clicks "系统设置" on the main window, through
+    // the window system as a mouse would (from the account window's own event loop, not from
+    // inside the watcher, which must stay free to close what opens).
+    client.onAccountWindow = [&client] {
+        QTimer::singleShot(0, &client.window, [&client] {
+            auto *toolbar = client.window.findChild<QToolBar *>(QStringLiteral("工具条2"));
+            QWidget *settings = toolbar->widgetForAction(client.entry(2));
+            QTest::mouseClick(client.window.windowHandle(), Qt::LeftButton, {},
+                              settings->mapTo(&client.window, settings->rect().center()));
+        });
+    };
+    client.watch();
+    QVERIFY(client.clickEntry(entry));
+    QCOMPARE(client.waitForTrail(), QStringList{opened});
+    // Had the click got through, the settings would open once the account window had closed.
+    QTest::qWait(300);
+    QCOMPARE(client.trail, QStringList{opened});
 }
 
 void ToolbarTest::reviewLevelStaysAfterTheWindowCloses()
