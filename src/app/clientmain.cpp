@@ -7,12 +7,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace app {
 
 int clientMain(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // The boxes' buttons and the dialogs in the desktop's language, as the system's own boxes are.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     platform::QtPrompts prompts;
     platform::RealShell shell;
     const QString programDir = QCoreApplication::applicationDirPath();
