@@ -54,6 +54,7 @@ public:
         QString text; // the box's text, the input's prompt or the dialog's folder
         QString title;
         int ms = 0;   // selfClosing only
+        QString initial{}; // input only: the text the box offers
     };
 
     QList<Shown> shown;

@@ -46,9 +46,9 @@ void ScriptedPrompts::selfClosing(const QString &text, const QString &title, int
 }
 
 std::optional<QString> ScriptedPrompts::input(QWidget *, const QString &prompt, const QString &title,
-                                              const QString &)
+                                              const QString &initial)
 {
-    record({QStringLiteral("input"), prompt, title});
+    record({QStringLiteral("input"), prompt, title, 0, initial});
     return takeFirstOr<std::optional<QString>>(inputAnswers, std::nullopt);
 }
 

@@ -230,19 +230,22 @@ void MainWindowTest::displayName_data()
     QTest::addColumn<bool>("withFiles");
     QTest::addColumn<std::optional<QString>>("answer");
     QTest::addColumn<QString>("initial");  // what the label shows at start
+    QTest::addColumn<QString>("offered");  // what the input box offers
     QTest::addColumn<QString>("shown");    // what it shows after the answer
     QTest::addColumn<QString>("stored");   // sys.ini [名称] 名称 afterwards ("" = no file)
     const QString fallback = QStringLiteral("Tarnvik资料管理系统");
+    // The box offers sys.ini's name, not the one shown, which came from sys1.ini.
     QTest::newRow("new name") << true << std::optional<QString>(QStringLiteral("南湖小学"))
-                              << QStringLiteral("北岭中学") << QStringLiteral("南湖小学")
-                              << QStringLiteral("南湖小学");
+                              << QStringLiteral("北岭中学") << QStringLiteral("东坡中学")
+                              << QStringLiteral("南湖小学") << QStringLiteral("南湖小学");
     QTest::newRow("empty answer changes nothing") << true << std::optional<QString>(QString())
-                                                  << QStringLiteral("北岭中学") << QStringLiteral("北岭中学")
-                                                  << QStringLiteral("东坡中学");
+                                                  << QStringLiteral("北岭中学") << QStringLiteral("东坡中学")
+                                                  << QStringLiteral("北岭中学") << QStringLiteral("东坡中学");
     QTest::newRow("cancelled") << true << std::optional<QString>() << QStringLiteral("北岭中学")
-                               << QStringLiteral("北岭中学") << QStringLiteral("东坡中学");
+                               << QStringLiteral("东坡中学") << QStringLiteral("北岭中学")
+                               << QStringLiteral("东坡中学");
     QTest::newRow("no files yet") << false << std::optional<QString>(QStringLiteral("西山学校")) << fallback
-                                  << QStringLiteral("西山学校") << QStringLiteral("西山学校");
+                                  << fallback << QStringLiteral("西山学校") << QStringLiteral("西山学校");
 }
 
 void MainWindowTest::displayName()
@@ -250,6 +253,7 @@ void MainWindowTest::displayName()
     QFETCH(bool, withFiles);
     QFETCH(std::optional<QString>, answer);
     QFETCH(QString, initial);
+    QFETCH(QString, offered);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
     ProgramFolder folder;
@@ -269,6 +273,7 @@ void MainWindowTest::displayName()
         QTRY_COMPARE(folder.prompts.shown.size(), 1);
         QCOMPARE(folder.prompts.shown.at(0).text, QStringLiteral("请您输入'名称',用于在主窗口中显示"));
         QCOMPARE(folder.prompts.shown.at(0).title, QStringLiteral("请输入"));
+        QCOMPARE(folder.prompts.shown.at(0).initial, offered);
         QCOMPARE(labelText(window, "首页校名标签"), shown);
         QCOMPARE(platform::readIni(folder.path(QStringLiteral("sys.ini")), QStringLiteral("名称"),
                                    QStringLiteral("名称")),
