@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QMutex>
 #include <QString>
 
 #include <atomic>
@@ -70,6 +71,10 @@ QByteArray buildDownloadChunk(const QByteArray &data, int level = 6);
 // ---- uploads ----
 
 struct UploadState {
+    // The announcement runs on the submission window's worker and the chunk steps in the receive
+    // handler; a late word of an upload that timed out may meet the next announcement, so the
+    // file and frame are never touched by both at once. The flags need no lock.
+    QMutex steps;
     std::unique_ptr<QFile> fileHandle;
     qint64 fileSize = 0;
     QByteArray lastFrame;           // "JXCSWJ" + data + "JXCSWJ" of the last chunk sent

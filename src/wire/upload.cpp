@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
@@ -66,19 +67,22 @@ void sendFrame(UploadState &state, MessageSink &sink, QByteArray frame)
 bool announceUpload(UploadState &state, MessageSink &sink, const QString &localPath,
                     const QByteArray &announcementText)
 {
-    state.doneFlag = false;
-    state.underReviewFlag = false;
-    state.failedFlag = false;
-    closeFile(state);
-    auto file = std::make_unique<QFile>(localPath);
-    if (!file->open(QIODevice::ReadOnly))
-        return false;
-    state.fileSize = file->size();
-    state.fileHandle = std::move(file);
-    state.lastFrame.clear();
-    state.bytesAcknowledged = 0;
-    state.percent = 0;
-    state.positionBefore = 0;
+    {
+        QMutexLocker lock(&state.steps);
+        state.doneFlag = false;
+        state.underReviewFlag = false;
+        state.failedFlag = false;
+        closeFile(state);
+        auto file = std::make_unique<QFile>(localPath);
+        if (!file->open(QIODevice::ReadOnly))
+            return false;
+        state.fileSize = file->size();
+        state.fileHandle = std::move(file);
+        state.lastFrame.clear();
+        state.bytesAcknowledged = 0;
+        state.percent = 0;
+        state.positionBefore = 0;
+    }
     sink.sendText(announcementText);
     return true;
 }
@@ -107,6 +111,7 @@ bool waitForUpload(const UploadState &state)
 
 void sendNextUploadChunk(UploadState &state, MessageSink &sink)
 {
+    QMutexLocker lock(&state.steps);
     // A word that comes after the transfer ended has no file to read.
     if (!state.fileHandle)
         return;
@@ -128,6 +133,7 @@ void sendNextUploadChunk(UploadState &state, MessageSink &sink)
 
 void resendUploadChunk(UploadState &state, MessageSink &sink)
 {
+    QMutexLocker lock(&state.steps);
     if (!state.fileHandle)
         return;
     QByteArray frame;
@@ -140,12 +146,14 @@ void resendUploadChunk(UploadState &state, MessageSink &sink)
 
 void finishUpload(UploadState &state)
 {
+    QMutexLocker lock(&state.steps);
     closeFile(state);
     state.doneFlag = true;
 }
 
 void abortUpload(UploadState &state, const QByteArray &word)
 {
+    QMutexLocker lock(&state.steps);
     closeFile(state);
     state.failedFlag = true;
     static const QByteArray underReview = gbk("文件正在审核");

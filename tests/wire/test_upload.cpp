@@ -50,6 +50,7 @@ private Q_SLOTS:
     void fileThatShrinksFailsTheUpload();
     void waitServesWordsMeanwhile();
     void waitTimesOut();
+    void lateWordsMeetTheNextAnnouncement();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -271,6 +272,47 @@ void TestUpload::waitTimesOut()
     QVERIFY(state.fileHandle);
     handleUploadWord(state, sink_, S("开始传送"));
     QCOMPARE(sink_.chunks(), QList<QByteArray>{expectedChunk("x")});
+}
+
+// A word of an upload that timed out may come while the worker announces the next file: every
+// chunk that goes out is still a whole, correctly digested piece of the file.
+void TestUpload::lateWordsMeetTheNextAnnouncement()
+{
+    struct CheckingSink : MessageSink {
+        QByteArray file;
+        std::atomic<int> chunks{0};
+        std::atomic<int> bad{0};
+        void sendText(const QByteArray &) override {}
+        void sendBytes(const QByteArray &chunk) override
+        {
+            ++chunks;
+            const qsizetype at = chunk.lastIndexOf("YZWJSJ");
+            const QByteArray frame = chunk.left(at);
+            const QByteArray data = frame.mid(6, frame.size() - 12);
+            const bool whole = at > 0 && frame.startsWith("JXCSWJ") && frame.endsWith("JXCSWJ")
+                && chunk.mid(at + 6) == digestText(frame);
+            const qsizetype piece = file.indexOf(data);
+            if (!whole || (!data.isEmpty() && (piece < 0 || piece % kUploadChunkBytes != 0)))
+                ++bad;
+        }
+    } sink;
+    sink.file = pattern(1300000);
+    const QString path = writeFile(sink.file);
+    UploadState state;
+    QVERIFY(announceUpload(state, sink, path, "A"));
+    std::atomic<bool> announcing{true};
+    QThread *worker = QThread::create([&] {
+        for (int i = 0; i < 200; ++i)
+            announceUpload(state, sink, path, "A");
+        announcing = false;
+    });
+    worker->start();
+    while (announcing)
+        handleUploadWord(state, sink, S("开始传送"));
+    worker->wait();
+    delete worker;
+    QVERIFY(sink.chunks > 0);
+    QCOMPARE(sink.bad.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestUpload)
