@@ -291,8 +291,10 @@ void TestUpload::lateWordsMeetTheNextAnnouncement()
             const QByteArray data = frame.mid(6, frame.size() - 12);
             const bool whole = at > 0 && frame.startsWith("JXCSWJ") && frame.endsWith("JXCSWJ")
                 && chunk.mid(at + 6) == digestText(frame);
-            const qsizetype piece = file.indexOf(data);
-            if (!whole || (!data.isEmpty() && (piece < 0 || piece % kUploadChunkBytes != 0)))
+            bool aPiece = data.isEmpty();
+            for (qsizetype at = 0; at < file.size() && !aPiece; at += kUploadChunkBytes)
+                aPiece = data == file.mid(at, kUploadChunkBytes);
+            if (!whole || !aPiece)
                 ++bad;
         }
     } sink;
