@@ -20,6 +20,9 @@ void writeFramed(QTcpSocket &socket, const QByteArray &message)
     qToBigEndian<quint32>(quint32(message.size()), header);
     socket.write(header, sizeof header);
     socket.write(message);
+    // Hand it to the system now rather than at the next turn of the event loop, so that the
+    // peer works on it while this side goes on (the upload reads its next chunk meanwhile).
+    socket.flush();
 }
 } // namespace
 

@@ -81,6 +81,12 @@ struct UploadState {
     qint64 bytesAcknowledged = 0;
     std::atomic<int> percent{0};
     qint64 positionBefore = 0;
+    // The chunk after the last one sent, read and digested while the server checks that one;
+    // nextFramePos is where it begins in the file, -1 when none is ready.
+    QByteArray nextFrame;
+    QByteArray nextDigest;
+    qint64 nextFramePos = -1;
+    bool nextFrameWhole = false;
     std::atomic<bool> doneFlag{false};
     std::atomic<bool> failedFlag{false};
     std::atomic<bool> underReviewFlag{false};

@@ -18,11 +18,20 @@
 namespace wire {
 
 namespace {
+void dropNextFrame(UploadState &state)
+{
+    state.nextFrame.clear();
+    state.nextDigest.clear();
+    state.nextFramePos = -1;
+    state.nextFrameWhole = false;
+}
+
 void closeFile(UploadState &state)
 {
     if (state.fileHandle)
         state.fileHandle->close();
     state.fileHandle.reset();
+    dropNextFrame(state);
 }
 
 // Ends the transfer on our side: the waiting code sees a failure, never a finished upload.
@@ -52,15 +61,25 @@ bool readFrame(UploadState &state, QByteArray &frame)
     return true;
 }
 
-void sendFrame(UploadState &state, MessageSink &sink, QByteArray frame)
+void sendFrame(UploadState &state, MessageSink &sink, QByteArray frame, QByteArray digest = {})
 {
     state.lastFrame = std::move(frame);
+    if (digest.isEmpty())
+        digest = digestText(state.lastFrame);
     // Built in one allocation: a chain of + would copy the 600000 bytes twice.
-    const QByteArray digest = digestText(state.lastFrame);
     QByteArray chunk;
     chunk.reserve(state.lastFrame.size() + kUploadDigestMarker.size() + digest.size());
     chunk.append(state.lastFrame).append(kUploadDigestMarker).append(digest);
     sink.sendBytes(chunk);
+}
+
+// Reads and digests the chunk after the one just sent while the server checks that one; the
+// bytes on the wire and the moment the file is read for them stay as if read on request.
+void readAhead(UploadState &state)
+{
+    state.nextFramePos = state.fileHandle->pos();
+    state.nextFrameWhole = readFrame(state, state.nextFrame);
+    state.nextDigest = state.nextFrameWhole ? digestText(state.nextFrame) : QByteArray();
 }
 } // namespace
 
@@ -116,9 +135,19 @@ void sendNextUploadChunk(UploadState &state, MessageSink &sink)
     if (!state.fileHandle)
         return;
     state.bytesAcknowledged += state.lastFrame.size();
-    state.positionBefore = state.fileHandle->pos();
     QByteArray frame;
-    const bool whole = readFrame(state, frame);
+    QByteArray digest;
+    bool whole;
+    if (state.nextFramePos >= 0) {
+        state.positionBefore = state.nextFramePos;
+        frame = std::move(state.nextFrame);
+        digest = std::move(state.nextDigest);
+        whole = state.nextFrameWhole;
+        dropNextFrame(state);
+    } else {
+        state.positionBefore = state.fileHandle->pos();
+        whole = readFrame(state, frame);
+    }
     // Computed before the chunk goes out, from the acknowledged frames with their markers;
     // never above the whole, which the frame markers alone would pass on small files.
     state.percent = state.fileSize > 0
@@ -128,7 +157,10 @@ void sendNextUploadChunk(UploadState &state, MessageSink &sink)
         failLocally(state);
         return;
     }
-    sendFrame(state, sink, std::move(frame));
+    const bool atEnd = state.fileHandle->pos() >= state.fileSize && frame.size() == 2 * kUploadFrameMarker.size();
+    sendFrame(state, sink, std::move(frame), std::move(digest));
+    if (!atEnd)
+        readAhead(state);
 }
 
 void resendUploadChunk(UploadState &state, MessageSink &sink)
@@ -136,6 +168,8 @@ void resendUploadChunk(UploadState &state, MessageSink &sink)
     QMutexLocker lock(&state.steps);
     if (!state.fileHandle)
         return;
+    // The chunk read ahead follows the one sent again, so the file is read on from there.
+    dropNextFrame(state);
     QByteArray frame;
     if (!state.fileHandle->seek(state.positionBefore) || !readFrame(state, frame)) {
         failLocally(state);

@@ -231,17 +231,23 @@ void TestUpload::wordsAfterTheEndSendNothing()
     QVERIFY(state.failedFlag);
 }
 
-// A cut file must not reach the server as if it had ended.
+// A cut file must not reach the server as if it had ended. The chunk after the one sent is
+// read ahead, so the cut shows one chunk later: the second chunk was read before it.
 void TestUpload::fileThatShrinksFailsTheUpload()
 {
-    const QString path = writeFile(pattern(700000));
+    const QByteArray data = pattern(1300000);
+    const QString path = writeFile(data);
     UploadState state;
     QVERIFY(announceUpload(state, sink_, path, "A"));
     handleUploadWord(state, sink_, S("开始传送"));
     QCOMPARE(sink_.chunks().size(), 1);
     QVERIFY(QFile::resize(path, 650000));
     handleUploadWord(state, sink_, S("开始传送"));
-    QCOMPARE(sink_.chunks().size(), 1);
+    QCOMPARE(sink_.chunks().size(), 2);
+    QCOMPARE(sink_.chunks().at(1), expectedChunk(data.mid(600000, 600000)));
+    QVERIFY(!state.doneFlag);
+    handleUploadWord(state, sink_, S("开始传送"));
+    QCOMPARE(sink_.chunks().size(), 2);
     QVERIFY(state.doneFlag);
     QVERIFY(state.failedFlag);
     QVERIFY(!state.underReviewFlag);
