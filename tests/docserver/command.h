@@ -62,5 +62,9 @@ private:
 CommandTable defaultCommands();
 void addAccountCommands(CommandTable &table);
 void addDownloadCommands(CommandTable &table);
+void addDocumentCommands(CommandTable &table); // NEWMSG, DKFB, CXSH
+
+// The address "DKFB" answers for a published document.
+QByteArray publishedPageAddress(const FileRecord &record);
 
 } // namespace docserver
