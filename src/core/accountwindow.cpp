@@ -8,6 +8,7 @@
 #include "wire/protocol.h"
 #include "wire/records.h"
 #include "wire/serverconnection.h"
+#include "wire/timing.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -186,7 +187,8 @@ void AccountWindow::onAccountWindowCreated()
 
     wire::ServerConnection *conn = state_.accountConnection;
     const bool connected = conn->connectToServer(state_.serverPort, state_.serverAddress,
-                                                 [this](const wire::Arrival &a) { accountReceiveHandler(a); });
+                                                 [this](const wire::Arrival &a) { accountReceiveHandler(a); },
+                                                 wire::Timing{}.connectTimeoutMs);
     if (connected) {
         conn->sendText(versionQueryText());
         setTextColour(标签2, QColor(0x00, 0x80, 0x80)); // 0x808000 in blue-green-red order

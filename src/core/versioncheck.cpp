@@ -10,6 +10,8 @@
 
 namespace core {
 
+const QString kUpdateFileName = QStringLiteral("客户端.TMP");
+
 QByteArray versionQueryText() { return wire::gbk("HQSJ⊙") + QByteArray(kBuildNumber); }
 
 QString updaterProgramPath(const ProgramState &state)
@@ -31,7 +33,12 @@ VersionReply serveVersionReply(ProgramState &state, wire::MessageSink &sink, con
     }
     if (wire::isDownloadChunk(arrival.bytes)) {
         const wire::ChunkResult r = wire::receiveDownloadChunk(state.updateDownload, sink, arrival.bytes, false);
-        return r == wire::ChunkResult::Completed ? VersionReply::UpdateComplete : VersionReply::Downloading;
+        if (r != wire::ChunkResult::Completed)
+            return VersionReply::Downloading;
+        // The updater installs TEMP/客户端.TMP and nothing else: a download under any other name
+        // would have it install whatever older update still lies there.
+        return state.updateDownload.fileName == kUpdateFileName ? VersionReply::UpdateComplete
+                                                                : VersionReply::OtherFileComplete;
     }
     if (wire::isNoUpdateReply(arrival.text)) {
         sink.sendText(QByteArrayLiteral("HQYH"));

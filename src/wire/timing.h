@@ -1,6 +1,6 @@
 #pragma once
-// Every wait and timer of the system in one place, with the system's own values.
-// Tests may scale them down; the programs always use these defaults.
+// Every wait and timer of the system in one place, with the system's own values. The code that
+// waits takes them as a parameter; tests hand in scaled-down ones, the programs these defaults.
 
 namespace wire {
 
@@ -22,7 +22,8 @@ struct Timing {
     int updaterStartWaitMs = 1000;  // updater: before starting the client
 };
 
-// The one program-wide instance.
+// The main window's timers still read this one program-wide instance; everything else is
+// handed its values. Not for new code.
 Timing &timing();
 
 } // namespace wire
