@@ -264,8 +264,7 @@ void TestDownload::headerEmptiesOlderLongerFile()
 
 void TestDownload::failedWriteSendsNothing()
 {
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        QSKIP("needs a device that refuses every write");
+    QVERIFY2(QFile::exists(QStringLiteral("/dev/full")), "needs a device that refuses every write");
     DownloadState state;
     QVERIFY(beginDownload(state, sink_, temp_, header("x.txt", "5")));
     sink_.clear();
@@ -334,6 +333,10 @@ void TestDownload::percent()
     state.bytesReceived = 600000;
     QCOMPARE(downloadPercent(state), 46);
     state.bytesReceived = 1300000;
+    QCOMPARE(downloadPercent(state), 100);
+    // More than announced (a server that sends past the size) still shows a full bar.
+    state.announcedSize = 1000;
+    state.bytesReceived = 1012;
     QCOMPARE(downloadPercent(state), 100);
     state.announcedSize = 0;
     QCOMPARE(downloadPercent(state), 0);
