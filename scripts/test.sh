@@ -41,11 +41,12 @@ cmake --build build-test -j"$jobs"
 run_tests build-test
 
 # AddressSanitizer + UndefinedBehaviorSanitizer: every test, including the ones that run the
-# real programs (they are instrumented too). Leaks are checked; the few that Qt's and the
-# desktop libraries' own one-time set-up leaves are named in scripts/lsan.supp.
+# real programs (they are instrumented too). Leaks are checked. No strict_string_checks:
+# libxkbcommon-x11 (under Qt's xcb plugin) hands strndup a name that is not zero-terminated,
+# which is legal, and the strict check reports it as an overflow.
 configure build-asan -DTARNVIK_SANITIZE="address;undefined"
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1" \
 LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   run_tests build-asan
