@@ -36,7 +36,10 @@ void WorkerThread::start()
     if (started_)
         return;
     started_ = true;
-    thread_.reset(QThread::create([this] { work_(token_); }));
+    thread_.reset(QThread::create([this] {
+        work_(token_);
+        workReturned_.store(true, std::memory_order_release);
+    }));
     connect(thread_.get(), &QThread::finished, this, &WorkerThread::finished);
     thread_->start();
 }
@@ -44,8 +47,10 @@ void WorkerThread::start()
 void WorkerThread::stop()
 {
     token_.flag_.store(true, std::memory_order_release);
-    if (thread_)
-        thread_->wait();
+    if (!thread_)
+        return;
+    thread_->wait();
+    (void)workReturned_.load(std::memory_order_acquire);
 }
 
 bool WorkerThread::isRunning() const { return thread_ && thread_->isRunning(); }

@@ -57,6 +57,10 @@ private:
     StopToken token_;
     std::unique_ptr<QThread> thread_;
     bool started_ = false;
+    // The worker's last act. QThread::wait() ends on a lock that ThreadSanitizer cannot see;
+    // stop() acquires this after it, so that whatever the worker wrote is seen to come before
+    // whatever the owner does next.
+    std::atomic<bool> workReturned_{false};
 };
 
 } // namespace core
