@@ -1,5 +1,7 @@
 #include "core/workerthread.h"
 
+#include "wire/inbox.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -26,6 +28,7 @@ bool StopToken::sleepFor(int ms) const
 WorkerThread::WorkerThread(Work work, QObject *parent)
     : QObject(parent)
     , work_(std::move(work))
+    , inbox_(new wire::Inbox(this))
 {
 }
 
@@ -39,8 +42,13 @@ void WorkerThread::start()
     thread_.reset(QThread::create([this] {
         work_(token_);
         workReturned_.store(true, std::memory_order_release);
+        // Through the inbox, not a queued signal: ThreadSanitizer sees this handover. The
+        // handle waits for the thread's very end, so that isRunning() is false from then on.
+        inbox_->post([this] {
+            thread_->wait();
+            Q_EMIT finished();
+        });
     }));
-    connect(thread_.get(), &QThread::finished, this, &WorkerThread::finished);
     thread_->start();
 }
 
