@@ -59,5 +59,26 @@ if [ ${#threaded[@]} -eq 0 ]; then
   exit 1
 fi
 cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$repo/scripts/tsan.supp" \
-  run_tests build-tsan -L threads
+# QT_NO_GLIB=1: Qt's own event dispatcher in place of glib's, whose main loop (not built for
+# ThreadSanitizer either) locks in ways it cannot see. The tests behave the same on both.
+# A report fails its test (halt_on_error); the reports are also looked for in the log, so that
+# a finding is named as such and not mistaken for an ordinary failure.
+tsan_status=0
+(cd build-tsan &&
+  QT_NO_GLIB=1 \
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$repo/scripts/tsan.supp" \
+  ctest --output-on-failure -j"$jobs" -L threads) || tsan_status=$?
+tsan_log=build-tsan/Testing/Temporary/LastTest.log
+if grep -q 'WARNING: ThreadSanitizer' "$tsan_log"; then
+  grep 'SUMMARY: ThreadSanitizer' "$tsan_log" >&2 || true
+  echo "test.sh: ThreadSanitizer reported in the threaded tests (full reports: $tsan_log)" >&2
+  exit 1
+fi
+if [ "$tsan_status" -ne 0 ]; then
+  echo "test.sh: a threaded test failed under ThreadSanitizer" >&2
+  exit 1
+fi
+if grep -n '^SKIP   :' "$tsan_log"; then
+  echo "test.sh: the tests above skipped in build-tsan; a skipped test counts as failed" >&2
+  exit 1
+fi

@@ -1,18 +1,17 @@
 #include "core/programstate.h"
 
-#include <QMutexLocker>
 
 namespace core {
 
 void ExistsReply::store(const QString &key, const QString &flag)
 {
-    const QMutexLocker lock(&lock_);
+    const std::lock_guard<std::mutex> lock(lock_);
     value_ = {key, flag};
 }
 
 ExistsReply::Value ExistsReply::read() const
 {
-    const QMutexLocker lock(&lock_);
+    const std::lock_guard<std::mutex> lock(lock_);
     return value_;
 }
 

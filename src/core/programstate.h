@@ -11,7 +11,7 @@
 #include "wire/serverconnection.h"
 #include "wire/transfer.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QString>
 
 #include <atomic>
@@ -33,7 +33,7 @@ public:
     Value read() const;
 
 private:
-    mutable QMutex lock_;
+    mutable std::mutex lock_;
     Value value_;
 };
 

@@ -1,7 +1,6 @@
 #include "core/session.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 
 namespace core {
 
@@ -15,14 +14,14 @@ Session::Session(QObject *parent)
 
 QString Session::currentUserName() const
 {
-    const QMutexLocker lock(&userNameLock_);
+    const std::lock_guard<std::mutex> lock(userNameLock_);
     return currentUserName_;
 }
 
 void Session::setCurrentUserName(const QString &name)
 {
     {
-        const QMutexLocker lock(&userNameLock_);
+        const std::lock_guard<std::mutex> lock(userNameLock_);
         if (currentUserName_ == name)
             return;
         currentUserName_ = name;

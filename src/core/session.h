@@ -5,7 +5,7 @@
 // Threads: everything here belongs to the user-interface thread, except currentUserName(),
 // which the upload worker also reads while it runs. That one value is kept behind a mutex and
 // handed out as a copy, so a login on the user-interface thread never meets a half-read name.
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -75,7 +75,7 @@ Q_SIGNALS:
     void endingProgram();
 
 private:
-    mutable QMutex userNameLock_;
+    mutable std::mutex userNameLock_; // a standard lock: ThreadSanitizer sees it
     QString currentUserName_;
     QString permissionText_;
     QString reviewMode_;

@@ -1,5 +1,7 @@
 #include "core/workerthread.h"
 
+#include "wire/inbox.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -26,6 +28,7 @@ bool StopToken::sleepFor(int ms) const
 WorkerThread::WorkerThread(Work work, QObject *parent)
     : QObject(parent)
     , work_(std::move(work))
+    , inbox_(new wire::Inbox(this))
 {
 }
 
@@ -36,16 +39,26 @@ void WorkerThread::start()
     if (started_)
         return;
     started_ = true;
-    thread_.reset(QThread::create([this] { work_(token_); }));
-    connect(thread_.get(), &QThread::finished, this, &WorkerThread::finished);
+    thread_.reset(QThread::create([this] {
+        work_(token_);
+        workReturned_.store(true, std::memory_order_release);
+        // Through the inbox, not a queued signal: ThreadSanitizer sees this handover. The
+        // handle waits for the thread's very end, so that isRunning() is false from then on.
+        inbox_->post([this] {
+            thread_->wait();
+            Q_EMIT finished();
+        });
+    }));
     thread_->start();
 }
 
 void WorkerThread::stop()
 {
     token_.flag_.store(true, std::memory_order_release);
-    if (thread_)
-        thread_->wait();
+    if (!thread_)
+        return;
+    thread_->wait();
+    (void)workReturned_.load(std::memory_order_acquire);
 }
 
 bool WorkerThread::isRunning() const { return thread_ && thread_->isRunning(); }

@@ -19,6 +19,10 @@
 
 class QThread;
 
+namespace wire {
+class Inbox;
+}
+
 namespace core {
 
 class StopToken {
@@ -56,7 +60,12 @@ private:
     Work work_;
     StopToken token_;
     std::unique_ptr<QThread> thread_;
+    wire::Inbox *inbox_; // brings finished() to the handle's thread
     bool started_ = false;
+    // The worker's last act. QThread::wait() ends on a lock that ThreadSanitizer cannot see;
+    // stop() acquires this after it, so that whatever the worker wrote is seen to come before
+    // whatever the owner does next.
+    std::atomic<bool> workReturned_{false};
 };
 
 } // namespace core

@@ -2,7 +2,7 @@
 // The one-slot mailbox of the row refresh: empty, or the whole text of the last accepted
 // "NEWMSG" reply. Replaced in one assignment; read and written from any thread.
 #include <QByteArray>
-#include <QMutex>
+#include <mutex>
 
 namespace wire {
 
@@ -14,7 +14,7 @@ public:
     bool isEmpty() const;
 
 private:
-    mutable QMutex lock_;
+    mutable std::mutex lock_;
     QByteArray value_;
 };
 

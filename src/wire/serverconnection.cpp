@@ -2,8 +2,8 @@
 
 #include "wire/frame.h"
 #include "wire/gbk.h"
+#include "wire/inbox.h"
 
-#include <QMutexLocker>
 #include <QTcpSocket>
 #include <QThread>
 #include <QtEndian>
@@ -38,6 +38,7 @@ FetchedArrival fetchArrival(const Arrival &arrival, bool checkStatus)
 ServerConnection::ServerConnection(QObject *parent)
     : QObject(parent)
     , socket_(new QTcpSocket(this))
+    , inbox_(new Inbox(this))
 {
     connect(socket_, &QTcpSocket::readyRead, this, &ServerConnection::onReadyRead);
     connect(socket_, &QTcpSocket::bytesWritten, this, &ServerConnection::onBytesWritten);
@@ -100,7 +101,7 @@ void ServerConnection::dropConnection()
     readPos_ = 0;
     drained_ = nullptr;
     socketBytes_ = 0;
-    QMutexLocker lock(&pendingLock_);
+    const std::lock_guard<std::mutex> lock(pendingLock_);
     pending_.clear();
     queuedBytes_ = 0;
 }
@@ -157,20 +158,20 @@ void ServerConnection::queueSend(const QByteArray &message)
     {
         // Looked at again under the lock that a drop empties the queue under: a send that races
         // a drop is either emptied with the queue or refused, never kept for the next connection.
-        QMutexLocker lock(&pendingLock_);
+        const std::lock_guard<std::mutex> lock(pendingLock_);
         if (!connected_)
             return;
         pending_.append(message);
         queuedBytes_ += message.size() + 4;
     }
-    QMetaObject::invokeMethod(this, &ServerConnection::flushPending, Qt::QueuedConnection);
+    inbox_->post([this] { flushPending(); });
 }
 
 void ServerConnection::flushPending()
 {
     QList<QByteArray> out;
     {
-        QMutexLocker lock(&pendingLock_);
+        const std::lock_guard<std::mutex> lock(pendingLock_);
         out.swap(pending_);
         queuedBytes_ = 0;
     }

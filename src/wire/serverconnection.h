@@ -4,16 +4,18 @@
 // that thread's event loop: a handler that runs a nested loop (a modal box) still sees the
 // messages that come meanwhile, as the windows' waits need.
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class QTcpSocket;
 
 namespace wire {
+
+class Inbox;
 
 // One delivered message. Status is 1 for every delivered message; 0 and -1 mean "no message"
 // and are never delivered.
@@ -93,7 +95,8 @@ private:
     std::atomic<bool> connected_{false};
     quint64 generation_ = 0; // bumped at every connect and drop; stale dispatch loops stop
     bool dispatchQueued_ = false;
-    QMutex pendingLock_;
+    Inbox *inbox_; // wakes this thread for sends queued elsewhere
+    std::mutex pendingLock_;
     QList<QByteArray> pending_;
     std::atomic<qint64> queuedBytes_{0}; // framed bytes in pending_
     std::atomic<qint64> socketBytes_{0}; // the socket's unsent bytes, as last seen on its thread

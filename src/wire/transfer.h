@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 
 #include <atomic>
@@ -98,7 +98,7 @@ struct UploadState {
     // The announcement runs on the submission window's worker and the chunk steps in the receive
     // handler; a late word of an upload that timed out may meet the next announcement, so the
     // file and frame are never touched by both at once. The flags need no lock.
-    QMutex steps;
+    std::mutex steps;
     std::unique_ptr<QFile> fileHandle;
     qint64 fileSize = 0;
     // Length of the last frame sent ("JXCSWJ" + data + "JXCSWJ"): all that is needed of it, as

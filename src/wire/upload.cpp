@@ -7,7 +7,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
@@ -141,7 +140,7 @@ void armResume(UploadState &state, MessageSink &sink);
 // Serves the words that waited for the connection to send what it held, while it has room.
 void resumeDeferred(UploadState &state, MessageSink &sink)
 {
-    QMutexLocker lock(&state.steps);
+    std::lock_guard<std::mutex> lock(state.steps);
     state.waitingForRoom = false;
     while (state.fileHandle && !state.deferredResends.isEmpty() && sink.bytesPending() == 0)
         serve(state, sink, state.deferredResends.takeFirst());
@@ -164,7 +163,7 @@ void armResume(UploadState &state, MessageSink &sink)
 // unsent chunk, not the whole file.
 UploadStep askForChunk(UploadState &state, MessageSink &sink, bool resend)
 {
-    QMutexLocker lock(&state.steps);
+    std::lock_guard<std::mutex> lock(state.steps);
     if (!state.fileHandle)
         return UploadStep::NothingToSend;
     if (!resend && state.endSent)
@@ -183,7 +182,7 @@ bool announceUpload(UploadState &state, MessageSink &sink, const QString &localP
                     const QByteArray &announcementText)
 {
     {
-        QMutexLocker lock(&state.steps);
+        std::lock_guard<std::mutex> lock(state.steps);
         state.doneFlag = false;
         state.underReviewFlag = false;
         state.failedFlag = false;
@@ -231,7 +230,7 @@ UploadStep resendUploadChunk(UploadState &state, MessageSink &sink) { return ask
 
 void closeUploadFile(UploadState &state)
 {
-    QMutexLocker lock(&state.steps);
+    std::lock_guard<std::mutex> lock(state.steps);
     closeFile(state);
 }
 

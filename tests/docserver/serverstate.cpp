@@ -23,7 +23,7 @@ DownloadFaults Faults::takeDownloadFaults()
 void ServerState::record(const QByteArray &message)
 {
     log.append(logForm(message));
-    logged.wakeAll();
+    logged.notify_all();
 }
 
 std::optional<QList<QByteArray>> ServerState::takeScriptedReply(const QByteArray &message)

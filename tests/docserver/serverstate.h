@@ -7,9 +7,9 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
-#include <QWaitCondition>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace docserver {
@@ -50,8 +50,9 @@ struct Faults {
 };
 
 struct ServerState {
-    QMutex mutex;
-    QWaitCondition logged; // woken at every message appended to log
+    // Standard locks, which ThreadSanitizer sees (Qt's lock with futexes that it does not).
+    std::mutex mutex;
+    std::condition_variable logged; // woken at every message appended to log
 
     DataStore store;
     QList<QByteArray> log;

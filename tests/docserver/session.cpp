@@ -4,7 +4,6 @@
 #include "wire/frame.h"
 #include "wire/gbk.h"
 
-#include <QMutexLocker>
 #include <QTcpSocket>
 
 namespace docserver {
@@ -83,7 +82,7 @@ void Session::onReadyRead()
 
 void Session::handle(const QByteArray &message)
 {
-    QMutexLocker lock(&state_.mutex);
+    const std::lock_guard<std::mutex> lock(state_.mutex);
     state_.record(message);
     if (const auto replies = state_.takeScriptedReply(message)) {
         for (const QByteArray &r : *replies)

@@ -5,12 +5,14 @@
 #include "docserver/servercore.h"
 #include "docserver/updatefile.h"
 #include "wire/gbk.h"
+#include "wire/inbox.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QMutexLocker>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <chrono>
 
 namespace docserver {
 
@@ -36,6 +38,13 @@ TestServer::TestServer(const Options &options)
     thread_->setObjectName(QStringLiteral("docserver"));
     core_ = new ServerCore(*state_, defaultCommands());
     core_->moveToThread(thread_);
+    inbox_ = new wire::Inbox;
+    inbox_->moveToThread(thread_);
+    // QThread::wait() ends on a lock that ThreadSanitizer cannot see; this release, paired with
+    // the acquire after the wait, shows that the thread's work came before what follows.
+    QObject::connect(
+        thread_, &QThread::finished, thread_, [this] { threadEnded_.store(true, std::memory_order_release); },
+        Qt::DirectConnection);
     thread_->start();
     runOnServer([this, port = options.port] {
         listening_ = core_->listen(QHostAddress::LocalHost, port);
@@ -48,29 +57,33 @@ TestServer::~TestServer()
     runOnServer([this] { delete core_; });
     thread_->quit();
     thread_->wait();
+    (void)threadEnded_.load(std::memory_order_acquire);
+    delete inbox_;
     delete thread_;
 }
 
 void TestServer::runOnServer(const std::function<void()> &task) const
 {
-    QMetaObject::invokeMethod(core_, task, Qt::BlockingQueuedConnection);
+    inbox_->run(task);
 }
 
 QList<QByteArray> TestServer::received() const
 {
-    QMutexLocker lock(&state_->mutex);
-    return state_->log;
+    // A list of its own, not a shared copy: the server's thread appends to the log, and Qt's
+    // copy-on-write looks at the share count in a way ThreadSanitizer cannot follow.
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    return QList<QByteArray>(state_->log.cbegin(), state_->log.cend());
 }
 
 qsizetype TestServer::receivedCount() const
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->log.size();
 }
 
 void TestServer::clearReceived()
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->log.clear();
 }
 
@@ -87,10 +100,11 @@ bool TestServer::waitForReceived(const std::function<bool(const QByteArray &)> &
     for (;;) {
         QList<QByteArray> fresh;
         {
-            QMutexLocker lock(&state_->mutex);
+            std::unique_lock<std::mutex> lock(state_->mutex);
             if (next >= state_->log.size() && !deadline.hasExpired())
-                state_->logged.wait(&state_->mutex, QDeadlineTimer(5));
-            fresh = state_->log.mid(next);
+                state_->logged.wait_for(lock, std::chrono::milliseconds(5));
+            if (next < state_->log.size()) // a list of its own, as in received()
+                fresh = QList<QByteArray>(state_->log.cbegin() + next, state_->log.cend());
             next += fresh.size();
         }
         // Matched outside the lock, so that a predicate may ask the server anything.
@@ -106,7 +120,7 @@ bool TestServer::waitForReceived(const std::function<bool(const QByteArray &)> &
 
 void TestServer::script(const QByteArray &request, const QList<QByteArray> &replies, Match match, Times times)
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->scripts.append(ScriptedReply{request, match, times, replies});
 }
 
@@ -114,50 +128,50 @@ void TestServer::silence(const QByteArray &request, Match match, Times times) { 
 
 void TestServer::clearScripts()
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->scripts.clear();
 }
 
 void TestServer::failListDigest(int times)
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->faults.badListDigests = times;
 }
 
 void TestServer::failListFieldCount(int times)
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->faults.wrongListFieldCounts = times;
 }
 
 void TestServer::abortUpload(const QByteArray &word, int afterChunks)
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->faults.upload.abortWord = word;
     state_->faults.upload.abortAfterChunks = afterChunks;
 }
 
 void TestServer::resendUploadChunk(int chunk)
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->faults.upload.resendChunk = chunk;
 }
 
 void TestServer::corruptDownloadChunk(int chunk)
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->faults.download.corruptChunk = chunk;
 }
 
 void TestServer::disconnectAfterChunks(int chunks)
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->faults.disconnectAfterChunks = chunks;
 }
 
 void TestServer::clearFaults()
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->faults = Faults{};
 }
 
@@ -213,7 +227,7 @@ void TestServer::removeUser(const QByteArray &name)
 
 bool TestServer::checkPassword(const QByteArray &name, const QByteArray &password) const
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     const User *u = state_->store.findUser(name);
     return u && u->checkPassword(password);
 }
@@ -223,7 +237,7 @@ bool TestServer::setUpdate(int build, const QString &programFile)
     const QString target = dataDir_ + QStringLiteral("/update/") + QString::fromUtf8("客户端.TMP");
     if (!compressFile(programFile, target)) // outside the lock: the server keeps answering meanwhile
         return false;
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->store.updateBuild = build;
     state_->store.updateFile = target;
     return true;
@@ -239,7 +253,7 @@ void TestServer::clearUpdate()
 
 bool TestServer::addDocument(const FileRecord &record, const QByteArray &content)
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     DataStore &s = state_->store;
     if (!writeDataFile(s.documentPath(record), content))
         return false;
@@ -253,13 +267,13 @@ bool TestServer::addDocument(const FileRecord &record, const QByteArray &content
 
 void TestServer::edit(const std::function<void(DataStore &)> &change)
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     change(state_->store);
 }
 
 DataStore TestServer::data() const
 {
-    QMutexLocker lock(&state_->mutex);
+    const std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->store;
 }
 

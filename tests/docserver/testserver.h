@@ -24,11 +24,16 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class QThread;
 class QTemporaryDir;
+
+namespace wire {
+class Inbox;
+}
 
 namespace docserver {
 
@@ -108,6 +113,8 @@ private:
     std::unique_ptr<QTemporaryDir> tempDir_;
     std::unique_ptr<ServerState> state_;
     QThread *thread_ = nullptr;
+    wire::Inbox *inbox_ = nullptr; // lives on thread_: runOnServer's way in
+    std::atomic<bool> threadEnded_{false}; // the server thread's last act
     ServerCore *core_ = nullptr;
     QString dataDir_;
     bool listening_ = false;

@@ -1,9 +1,9 @@
 #include "rawpeer.h"
 
 #include "wire/frame.h"
+#include "wire/inbox.h"
 
 #include <QDeadlineTimer>
-#include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -11,30 +11,35 @@
 RawPeer::RawPeer(Replier replier)
     : replier_(std::move(replier))
 {
-    context_ = new QObject;
-    context_->moveToThread(&thread_);
+    inbox_ = new wire::Inbox;
+    inbox_->moveToThread(&thread_);
+    // QThread::wait() ends on a lock that ThreadSanitizer cannot see; this release, paired with
+    // the acquire after the wait, shows that the thread's work came before what follows.
+    QObject::connect(
+        &thread_, &QThread::finished, &thread_, [this] { threadEnded_.store(true, std::memory_order_release); },
+        Qt::DirectConnection);
     thread_.start();
-    QMetaObject::invokeMethod(
-        context_,
-        [this] {
-            server_ = new QTcpServer(context_);
-            server_->listen(QHostAddress::LocalHost, 0);
-            port_ = server_->serverPort();
-            QObject::connect(server_, &QTcpServer::newConnection, context_, [this] {
-                QTcpSocket *s = server_->nextPendingConnection();
-                QObject::connect(s, &QTcpSocket::readyRead, context_, [this] { onReadyRead(); });
-                QMutexLocker l(&lock_);
-                socket_ = s;
-            });
-        },
-        Qt::BlockingQueuedConnection);
+    inbox_->run([this] {
+        server_ = new QTcpServer(inbox_);
+        server_->listen(QHostAddress::LocalHost, 0);
+        port_ = server_->serverPort();
+        QObject::connect(server_, &QTcpServer::newConnection, inbox_, [this] {
+            QTcpSocket *s = server_->nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, inbox_, [this] { onReadyRead(); });
+            const std::lock_guard<std::mutex> l(lock_);
+            socket_ = s;
+        });
+    });
 }
 
 RawPeer::~RawPeer()
 {
-    QMetaObject::invokeMethod(context_, [this] { delete context_; }, Qt::BlockingQueuedConnection);
+    // The server takes its sockets with it.
+    inbox_->run([this] { delete server_; });
     thread_.quit();
     thread_.wait();
+    (void)threadEnded_.load(std::memory_order_acquire);
+    delete inbox_;
 }
 
 bool RawPeer::withSocket(const std::function<void(QTcpSocket &)> &fn)
@@ -42,7 +47,7 @@ bool RawPeer::withSocket(const std::function<void(QTcpSocket &)> &fn)
     const QDeadlineTimer deadline(10000);
     for (;;) {
         {
-            QMutexLocker l(&lock_);
+            const std::lock_guard<std::mutex> l(lock_);
             if (socket_)
                 break;
         }
@@ -50,7 +55,7 @@ bool RawPeer::withSocket(const std::function<void(QTcpSocket &)> &fn)
             return false;
         QThread::msleep(5);
     }
-    QMetaObject::invokeMethod(context_, [this, &fn] { fn(*socket_); }, Qt::BlockingQueuedConnection);
+    inbox_->run([this, &fn] { fn(*socket_); });
     return true;
 }
 
@@ -63,7 +68,7 @@ void RawPeer::onReadyRead()
             return;
         buffer_.remove(0, f.consumed);
         {
-            QMutexLocker l(&lock_);
+            const std::lock_guard<std::mutex> l(lock_);
             messages_.append(f.message);
         }
         if (replier_) {
@@ -82,8 +87,10 @@ void RawPeer::onReadyRead()
 
 QList<QByteArray> RawPeer::messages() const
 {
-    QMutexLocker l(&lock_);
-    return messages_;
+    // A list of its own, not a shared copy: the peer's thread appends to messages_, and Qt's
+    // copy-on-write looks at the share count in a way ThreadSanitizer cannot follow.
+    const std::lock_guard<std::mutex> l(lock_);
+    return QList<QByteArray>(messages_.cbegin(), messages_.cend());
 }
 
 bool RawPeer::waitForMessages(int n) const

@@ -4,15 +4,18 @@
 // told to write arbitrary bytes, or to answer each message.
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
-class QObject;
 class QTcpServer;
 class QTcpSocket;
+
+namespace wire {
+class Inbox;
+}
 
 class RawPeer {
 public:
@@ -45,13 +48,14 @@ private:
     void onReadyRead();
 
     QThread thread_;
-    QObject *context_ = nullptr; // lives on thread_
+    wire::Inbox *inbox_ = nullptr; // lives on thread_: the way in, and the context of its connections
+    std::atomic<bool> threadEnded_{false}; // the peer thread's last act
     QTcpServer *server_ = nullptr;
     QTcpSocket *socket_ = nullptr;
     Replier replier_;
     quint16 port_ = 0;
     std::atomic<int> replyPauseMs_{0};
     QByteArray buffer_;
-    mutable QMutex lock_;
+    mutable std::mutex lock_;
     QList<QByteArray> messages_;
 };

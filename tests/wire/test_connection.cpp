@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <atomic>
+#include <thread>
+
 using namespace wire;
 
 namespace {
@@ -151,16 +154,18 @@ void TestConnection::sendsFromAnotherThreadArriveInOrder()
     Client client;
     QVERIFY(client.connectTo(peer));
     constexpr int kCount = 200;
-    QThread *worker = QThread::create([&] {
+    client.connection.sendText("main-first");
+    // A standard thread: its join shows ThreadSanitizer that the worker's sends came first.
+    std::atomic<bool> workerDone{false};
+    std::thread worker([&] {
         for (int i = 0; i < kCount; ++i)
             client.connection.sendText("W" + QByteArray::number(i));
+        workerDone = true;
     });
-    client.connection.sendText("main-first");
-    worker->start();
-    QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return workerDone.load(); }, 20000));
+    worker.join();
     client.connection.sendBytes("main-last");
     QVERIFY(peer.waitForMessages(kCount + 2));
-    delete worker;
 
     const QList<QByteArray> got = peer.messages();
     QCOMPARE(got.size(), kCount + 2);
@@ -293,13 +298,11 @@ void TestConnection::destroyedWithQueuedSends()
     connection->sendText("before");
     QVERIFY(peer.waitForMessages(1));
     // This thread runs no events while the worker sends, so every send stays queued.
-    QThread *worker = QThread::create([&] {
+    std::thread worker([&] {
         for (int i = 0; i < 100; ++i)
             connection->sendText("queued");
     });
-    worker->start();
-    worker->wait();
-    delete worker;
+    worker.join();
     connection.reset();
     QTest::qWait(200);
     QCOMPARE(peer.messages(), QList<QByteArray>{"before"});

@@ -11,7 +11,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <utility>
 
 using namespace wire;
@@ -242,7 +244,7 @@ void TestUpload::abortSetsDoneLast()
     std::atomic<int> checked{0};
     std::atomic<int> badReads{0};
     constexpr int kRounds = 2000;
-    QThread *watcher = QThread::create([&] {
+    std::thread watcher([&] {
         while (checked < kRounds) {
             const int r = round;
             if (r == checked || !state.doneFlag)
@@ -252,7 +254,6 @@ void TestUpload::abortSetsDoneLast()
             checked = r;
         }
     });
-    watcher->start();
     const QByteArray word = S("文件正在审核");
     for (int i = 1; i <= kRounds; ++i) {
         state.doneFlag = false;
@@ -263,8 +264,7 @@ void TestUpload::abortSetsDoneLast()
         while (checked < i) // the next round may reset the flags only once this one is read
             QThread::yieldCurrentThread();
     }
-    watcher->wait();
-    delete watcher;
+    watcher.join();
     QCOMPARE(badReads.load(), 0);
 }
 
@@ -365,16 +365,14 @@ void TestUpload::lateWordsMeetTheNextAnnouncement()
     UploadState state;
     QVERIFY(announceUpload(state, sink, path, "A"));
     std::atomic<bool> announcing{true};
-    QThread *worker = QThread::create([&] {
+    std::thread worker([&] {
         for (int i = 0; i < 200; ++i)
             announceUpload(state, sink, path, "A");
         announcing = false;
     });
-    worker->start();
     while (announcing)
         handleUploadWord(state, sink, S("开始传送"));
-    worker->wait();
-    delete worker;
+    worker.join();
     QVERIFY(sink.chunks > 0);
     QCOMPARE(sink.bad.load(), 0);
 }
