@@ -1,6 +1,7 @@
 // The import grid's own decisions: default types, the video-title rule, the red mark and the
 // type rules, as tables of what the user chooses and what the cell then holds.
 #include "submission/importrules.h"
+#include "submission/layoutrules.h"
 
 #include <QTest>
 
@@ -65,6 +66,39 @@ private Q_SLOTS:
         QVERIFY(isLargeFile(50000001));
         QVERIFY(!isLargeFile(50000000));
         QVERIFY(!isLargeFile(0));
+    }
+
+    void listColumnsByReviewMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("title4");
+        QTest::addColumn<int>("width5");
+        QTest::newRow("one level") << u("一级审核") << u("审核状态") << 0;
+        QTest::newRow("two levels") << u("二级审核") << u("一级审核") << 60;
+        QTest::newRow("anything else") << u("一级审核 ") << u("一级审核") << 60;
+    }
+    void listColumnsByReviewMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, title4);
+        QFETCH(int, width5);
+        const QStringList titles = submittedListTitles(mode);
+        const QList<int> widths = submittedListWidths(mode);
+        QCOMPARE(titles.size(), 12);
+        QCOMPARE(widths.size(), 12);
+        QCOMPARE(titles.at(4), title4);
+        QCOMPARE(titles.at(5), u("二级审核"));
+        QCOMPARE(widths.at(5), width5);
+        QCOMPARE(widths.at(4), 60);
+        QCOMPARE(titles.at(11), u("三级栏目"));
+        QCOMPARE(widths.at(11), 150);
+    }
+
+    void narrowScreen()
+    {
+        QVERIFY(!isNarrowScreen(1280));
+        QVERIFY(isNarrowScreen(1279));
+        QVERIFY(!isNarrowScreen(1920));
     }
 
     void typeRules_data()
