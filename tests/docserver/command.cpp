@@ -64,6 +64,7 @@ CommandTable defaultCommands()
     addAccountCommands(table);
     addDownloadCommands(table);
     addSubmissionCommands(table);
+    addDocumentCommands(table);
     return table;
 }
 
