@@ -64,7 +64,7 @@ Round runRound(const QByteArray &reply, int records)
     });
     if (parsed != records || filled != records)
         qFatal("bench_submittedlist: %d records parsed and %d filled of %d", parsed, filled, records);
-    int ascending = 0;
+    bool ascending = false;
     // The click on the submission-time title: the cursor moves there, the keys are texts.
     grid.setCursorCell(0, 2);
     r.sortAscending = milliseconds([&] {

@@ -19,7 +19,7 @@ QString descendingArrow() { return QStringLiteral("▼"); }
 
 quint32 reviewStatusColour(const QString &status) { return status == rejected() ? kRed : kBlack; }
 
-QString sortArrow(int ascending) { return ascending == 1 ? ascendingArrow() : descendingArrow(); }
+QString sortArrow(bool ascending) { return ascending ? ascendingArrow() : descendingArrow(); }
 
 QString withoutSortArrow(const QString &title)
 {
@@ -39,7 +39,7 @@ void recolourStatuses(platform::Grid &grid)
             grid.setCellTextColor(r, c, reviewStatusColour(grid.cellText(r, c)));
 }
 
-void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, int &submittedSortAscending)
+void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &submittedSortAscending)
 {
     for (int c = 0; c < grid.gridColumnCount(); ++c) {
         const QString title = grid.cellText(0, c);
@@ -48,12 +48,13 @@ void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, int &subm
             grid.setCellText(0, c, bare);
     }
     const int n = grid.gridRowCount();
-    submittedSortAscending = 1 - submittedSortAscending;
+    submittedSortAscending = !submittedSortAscending;
     const int cursorColumn = grid.cursorColumn();
     if (cursorColumn >= 0)
         grid.setCellText(0, cursorColumn, grid.cellText(0, cursorColumn) + sortArrow(submittedSortAscending));
     if (n > 2)
-        core::sortGridByColumn(&grid, clickedColumn, sortCompareKind(cursorColumn), true, submittedSortAscending, n);
+        core::sortGridByColumn(&grid, clickedColumn, sortCompareKind(cursorColumn), true,
+                               submittedSortAscending ? 1 : 0, n);
     // The sort moves texts, not colours.
     recolourStatuses(grid);
 }

@@ -31,8 +31,8 @@ enum SubmittedColumn {
 // A review status is drawn red (Windows colour value 0x0000FF) when it is "未通过", else black.
 quint32 reviewStatusColour(const QString &status);
 
-// "▲" while the list sorts ascending (flag 1), "▼" otherwise.
-QString sortArrow(int ascending);
+// "▲" while the list sorts ascending, "▼" otherwise.
+QString sortArrow(bool ascending);
 
 // A title holding "▲" or "▼" loses its last 2 GBK bytes (the arrow appended by a click).
 QString withoutSortArrow(const QString &title);
@@ -46,7 +46,7 @@ void recolourStatuses(platform::Grid &grid);
 // A click on the title of `clickedColumn`: old arrow removed, the program-wide direction flag
 // flipped, the new arrow on the cursor column, the rows sorted by the clicked column when there
 // are at least two, and the statuses coloured again.
-void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, int &submittedSortAscending);
+void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &submittedSortAscending);
 
 // "当前选中文件：" + column 1 of the cursor row (the title row counts); nullopt without a cursor.
 std::optional<QString> selectedFileNameText(const platform::Grid &grid);

@@ -54,7 +54,7 @@ QStringList titles(const Grid &grid)
 }
 
 // A click on the title of `column`, the cursor moving there first as it does in the grid.
-void clickTitle(Grid &grid, int column, int &flag)
+void clickTitle(Grid &grid, int column, bool &flag)
 {
     grid.setCursorCell(0, column);
     onSubmittedHeaderClicked(grid, column, flag);
@@ -92,36 +92,36 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("orders");
         QTest::addColumn<int>("arrowColumn");
         QTest::addColumn<QString>("arrow");
-        QTest::addColumn<int>("flag");
+        QTest::addColumn<bool>("flag");
 
         // Chinese titles compare by their characters' code points: 丙 < 乙 < 甲.
         const QStringList abc = {u("乙"), u("丙"), u("甲")};
         QTest::newRow("first click ascending")
             << QStringList{u("b"), u("c"), u("a")} << 2 << QList<int>{2} << QStringList{u("r3 r1 r2")} << 2
-            << u("▲") << 1;
+            << u("▲") << true;
         QTest::newRow("second click descending")
             << QStringList{u("b"), u("c"), u("a")} << 2 << QList<int>{2, 2}
-            << QStringList{u("r3 r1 r2"), u("r2 r1 r3")} << 2 << u("▼") << 0;
+            << QStringList{u("r3 r1 r2"), u("r2 r1 r3")} << 2 << u("▼") << false;
         QTest::newRow("one direction for all columns")
             << QStringList{u("b"), u("c"), u("a")} << 2 << QList<int>{0, 2}
-            << QStringList{u("r1 r2 r3"), u("r2 r1 r3")} << 2 << u("▼") << 0;
+            << QStringList{u("r1 r2 r3"), u("r2 r1 r3")} << 2 << u("▼") << false;
         QTest::newRow("ties ascending are not stable")
             << QStringList{u("a"), u("a"), u("a"), u("b"), u("a")} << 6 << QList<int>{6}
-            << QStringList{u("r1 r2 r5 r3 r4")} << 6 << u("▲") << 1;
+            << QStringList{u("r1 r2 r5 r3 r4")} << 6 << u("▲") << true;
         QTest::newRow("ties descending reverse exactly")
             << QStringList{u("a"), u("a"), u("a"), u("b"), u("a")} << 6 << QList<int>{6, 6}
-            << QStringList{u("r1 r2 r5 r3 r4"), u("r4 r3 r5 r2 r1")} << 6 << u("▼") << 0;
+            << QStringList{u("r1 r2 r5 r3 r4"), u("r4 r3 r5 r2 r1")} << 6 << u("▼") << false;
         QTest::newRow("numbers as texts outside column 1")
             << QStringList{u("10"), u("9"), u("100")} << 0 << QList<int>{0} << QStringList{u("r1 r3 r2")} << 0
-            << u("▲") << 1;
+            << u("▲") << true;
         QTest::newRow("numbers as numbers in column 1")
             << QStringList{u("10"), u("9"), u("100")} << 1 << QList<int>{1} << QStringList{u("r2 r1 r3")} << 1
-            << u("▲") << 1;
+            << u("▲") << true;
         QTest::newRow("one data row only moves the arrow")
-            << QStringList{u("x")} << 2 << QList<int>{2, 8} << QStringList{u("r1"), u("r1")} << 8 << u("▼") << 0;
+            << QStringList{u("x")} << 2 << QList<int>{2, 8} << QStringList{u("r1"), u("r1")} << 8 << u("▼") << false;
         QTest::newRow("three clicks") << abc << 9 << QList<int>{9, 9, 9}
                                       << QStringList{u("r2 r1 r3"), u("r3 r1 r2"), u("r2 r1 r3")} << 9 << u("▲")
-                                      << 1;
+                                      << true;
     }
     void clicks()
     {
@@ -131,11 +131,11 @@ private Q_SLOTS:
         QFETCH(QStringList, orders);
         QFETCH(int, arrowColumn);
         QFETCH(QString, arrow);
-        QFETCH(int, flag);
+        QFETCH(bool, flag);
 
         Grid grid;
         fill(grid, keys, keyColumn);
-        int ascending = 0; // as at program start
+        bool ascending = false; // as at program start
         for (int i = 0; i < clickedColumns.size(); ++i) {
             clickTitle(grid, clickedColumns.at(i), ascending);
             QCOMPARE(order(grid), orders.at(i));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         Grid grid;
         fill(grid, {u("10"), u("9"), u("100")}, 0);
         grid.setCursorCell(2, 1);
-        int ascending = 0;
+        bool ascending = false;
         onSubmittedHeaderClicked(grid, 0, ascending);
         QCOMPARE(order(grid), u("r2 r1 r3")); // 9, 10, 100: compared as numbers
         QCOMPARE(grid.cellText(0, 1), u("文件名称▲"));
@@ -165,9 +165,9 @@ private Q_SLOTS:
         Grid grid;
         fill(grid, {u("b"), u("c"), u("a")}, 2);
         grid.setCellText(0, 5, u("二级审核▲"));
-        int ascending = 1;
+        bool ascending = true;
         onSubmittedHeaderClicked(grid, 2, ascending);
-        QCOMPARE(ascending, 0);
+        QVERIFY(!ascending);
         QCOMPARE(titles(grid), kTitles);
         QCOMPARE(order(grid), u("r2 r1 r3"));
     }
@@ -179,7 +179,7 @@ private Q_SLOTS:
         grid.setCellText(2, 5, u("未通过"));
         grid.setCellTextColor(1, 4, kRed);
         grid.setCellTextColor(2, 5, kRed);
-        int ascending = 0;
+        bool ascending = false;
         clickTitle(grid, 2, ascending);
         QCOMPARE(order(grid), u("r3 r1 r2"));
         for (int r = 1; r <= 3; ++r)
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(!selectedFileNameText(grid));
         grid.setCursorCell(2, 6);
         QCOMPARE(*selectedFileNameText(grid), u("当前选中文件：c1r2"));
-        int ascending = 0;
+        bool ascending = false;
         clickTitle(grid, 1, ascending);
         QCOMPARE(*selectedFileNameText(grid), u("当前选中文件：文件名称▲"));
         QVERIFY(!cursorDataRow(grid)); // the title row holds no file
