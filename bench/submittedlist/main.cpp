@@ -1,17 +1,27 @@
 // bench_submittedlist [--rounds N]
 // A submitted-files list reply of 10,000 and of 100,000 records: the time to check and split it
-// (the floor), to fill the list grid from it as the window does, and to sort the filled list by
-// a header click, ascending and then descending. The grid is shown (offscreen when there is no
-// display), as in the window. Prints one figure a line as "name: value"; times in ms, the best
-// of the rounds.
-#include "listfill.h"
+// (the floor), for the submission window's receive handler to take it into the list (its fill,
+// and the repaint it asks for), and for a click on a title to sort the filled list, ascending and
+// then descending. The window is the real one, shown (offscreen when there is no display), with
+// no server behind it: the reply is handed to its receive handler as an arrival. Prints one
+// figure a line as "name: value"; times in ms, the best of the rounds.
+#include "listreply.h"
 
+#include "core/programstate.h"
+#include "core/services.h"
 #include "platform/grid.h"
-#include "submission/submittedlist.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "submission/submissionwindow.h"
+#include "wire/serverconnection.h"
+#include "wire/timing.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -39,42 +49,43 @@ double milliseconds(const std::function<void()> &work)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// One round on a fresh grid; returns {parse, fill, ascending click, descending click}.
 struct Round {
     double parse, fill, sortAscending, sortDescending;
 };
 
-Round runRound(const QByteArray &reply, int records)
+constexpr double kNone = std::numeric_limits<double>::max();
+
+// One round in a fresh window; the program state (and so the sort direction) is the run's.
+Round runRound(core::ProgramState &state, const core::Services &services, const QByteArray &reply, int records)
 {
-    Round r{std::numeric_limits<double>::max(), 0, 0, 0};
+    Round r{kNone, 0, 0, 0};
     int parsed = 0;
-    // The parse is short next to the rest: its best of three, so that a first touch of fresh
-    // memory does not count as parsing.
+    // Its best of three, so that a first touch of fresh memory does not count as parsing.
     for (int i = 0; i < 3; ++i)
         r.parse = std::min(r.parse, milliseconds([&] { parsed = bench::parseSubmittedList(reply); }));
-    platform::Grid grid;
-    bench::setUpListGrid(grid);
-    grid.resize(1101, 552);
-    grid.show();
+
+    submission::SubmissionWindow window(state.session, services, state.submission, nullptr);
+    window.show();
+    window.选择夹1->setEnabled(true);
+    window.选择夹1->setCurrentIndex(1);
     QApplication::processEvents();
-    int filled = 0;
+    platform::Grid &list = *window.显示表格;
     r.fill = milliseconds([&] {
-        filled = bench::fillSubmittedList(grid, reply);
-        QApplication::processEvents(); // the repaint the fill asks for
-    });
-    if (parsed != records || filled != records)
-        qFatal("bench_submittedlist: %d records parsed and %d filled of %d", parsed, filled, records);
-    bool ascending = false;
-    // The click on the submission-time title: the cursor moves there, the keys are texts.
-    grid.setCursorCell(0, 2);
-    r.sortAscending = milliseconds([&] {
-        submission::onSubmittedHeaderClicked(grid, 2, ascending);
+        window.submissionReceiveHandler(wire::Arrival{1, reply});
         QApplication::processEvents();
     });
-    r.sortDescending = milliseconds([&] {
-        submission::onSubmittedHeaderClicked(grid, 2, ascending);
+    if (parsed != records || list.gridRowCount() != records + 1)
+        qFatal("bench_submittedlist: %d records parsed and %d rows filled of %d", parsed, list.gridRowCount() - 1,
+               records);
+    // A click on the submission-time title: the cursor moves there, the keys compare as texts.
+    const auto click = [&] {
+        list.setCursorCell(0, 2);
+        window.onSubmittedHeaderClicked(2);
         QApplication::processEvents();
-    });
+    };
+    state.submission.submittedSortAscending = false;
+    r.sortAscending = milliseconds(click);
+    r.sortDescending = milliseconds(click);
     return r;
 }
 
@@ -92,13 +103,30 @@ int main(int argc, char **argv)
     options.process(app);
     const int rounds = std::max(1, options.value(QStringLiteral("rounds")).toInt());
 
+    // A port on loopback that nobody listens on: the window's connect is refused at once and it
+    // sends nothing.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        closedPort = probe.serverPort();
+    }
+    QTemporaryDir folder;
+    platform::QtPrompts prompts;
+    platform::RealShell shell(folder.path());
+    const wire::Timing timing;
+    const core::Services services{prompts, shell, timing, folder.path()};
+    auto state = core::createProgramState();
+    state->session.setServerAddress(QStringLiteral("127.0.0.1"));
+    state->session.setServerPort(closedPort);
+    state->session.setReviewMode(QStringLiteral("一级审核"));
+
     for (const int records : {10000, 100000}) {
         const QByteArray reply = bench::submittedListReply(records);
-        Round best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                   std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-        // The large list once: its sort alone takes seconds.
+        Round best{kNone, kNone, kNone, kNone};
+        // The large list once: its fill and sort alone take seconds.
         for (int i = 0; i < (records > 10000 ? 1 : rounds); ++i) {
-            const Round r = runRound(reply, records);
+            const Round r = runRound(*state, services, reply, records);
             best = {std::min(best.parse, r.parse), std::min(best.fill, r.fill),
                     std::min(best.sortAscending, r.sortAscending), std::min(best.sortDescending, r.sortDescending)};
         }
@@ -111,5 +139,6 @@ int main(int argc, char **argv)
         figure(QStringLiteral("fill_to_parse_ratio_%1").arg(n), best.fill / best.parse, 2);
         figure(QStringLiteral("sort_to_parse_ratio_%1").arg(n), best.sortAscending / best.parse, 2);
     }
+    core::releaseProgramState(state);
     return 0;
 }
