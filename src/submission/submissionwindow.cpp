@@ -8,7 +8,6 @@
 #include "submission/gridrules.h"
 #include "submission/importrules.h"
 #include "submission/layoutrules.h"
-#include "submission/uploadsteps.h"
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
 #include "wire/transfer.h"
@@ -233,16 +232,29 @@ void SubmissionWindow::onSubmissionWindowCreated()
     setWindowModality(Qt::ApplicationModal);
     show();
     QCoreApplication::processEvents();
+    placePagesFromTabCorner();
 
     wire::ServerConnection *conn = slots_.submissionConnection.get();
     if (conn->connectToServer(session_.serverPort(), session_.serverAddress(),
-                              [this](const wire::Arrival &a) { submissionReceiveHandler(a); })) {
+                              [this](const wire::Arrival &a) { submissionReceiveHandler(a); },
+                              services_.timing.connectTimeoutMs)) {
         状态->setText(QStringLiteral("连接服务器成功，正在更新栏目信息……"));
         conn->sendText(QByteArrayLiteral("HQLM"));
     } else {
         状态->setText(QStringLiteral("连接服务器失败，请与管理员联系！"));
     }
     slots_.uploadRunning = false;
+}
+
+void SubmissionWindow::placePagesFromTabCorner()
+{
+    // The form places the pages' controls from the tab control's own corner, the row of tab
+    // headers included; on the pages below the headers the upload queue and the buttons at the
+    // bottom would be cut off.
+    const int shift = 选择夹1->widget(0)->mapTo(选择夹1, QPoint(0, 0)).y();
+    for (int tab = 0; tab < 选择夹1->count(); ++tab)
+        for (QWidget *child : 选择夹1->widget(tab)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->move(child->x(), child->y() - shift);
 }
 
 void SubmissionWindow::resizeEvent(QResizeEvent *event)
@@ -296,7 +308,7 @@ void SubmissionWindow::onSubmissionWindowMayClose()
     if (!slots_.uploadRunning)
         return;
     // The worker's file first, then the worker itself, which the handle waits for.
-    closeUploadFile(slots_.submissionUpload);
+    wire::closeUploadFile(slots_.submissionUpload);
     if (slots_.uploadThread)
         slots_.uploadThread->stop();
 }

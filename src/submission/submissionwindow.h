@@ -133,6 +133,7 @@ private:
     void buildListGrid(platform::Grid *grid, const char *name);
     void buildReplyTable();
     void onSubmissionWindowCreated();
+    void placePagesFromTabCorner();
     void onSubmissionWindowMayClose();
     void onSubmissionWindowDestroyed();
     void showImportCount();
@@ -150,6 +151,7 @@ private:
     void takeResendWord();
     void takeFinishedWord();
     void takeAbortWord(const QByteArray &word);
+    void reportLocalReadFailure();
     void takeRegistrationDone(const wire::Reply &reply);
     void fillSubmittedList(const wire::Reply &reply);
     void fillColumnTable(const wire::Reply &reply);
