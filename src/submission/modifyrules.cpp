@@ -4,10 +4,8 @@ namespace submission {
 
 ModifyOutcome modifyOutcome(const ModifyFlags &flags)
 {
-    if (flags.underReview || flags.serverError)
+    if (flags.underReview || flags.serverError || flags.localReadFailed)
         return ModifyOutcome::Silent;
-    if (flags.localReadFailed)
-        return ModifyOutcome::LocalReadFailed;
     if (flags.done)
         return ModifyOutcome::Succeeded;
     return ModifyOutcome::TimedOut;
@@ -18,11 +16,6 @@ QString uploadFailedTitle() { return QStringLiteral("上传失败"); }
 QString uploadFailedText(const QString &name)
 {
     return QStringLiteral("文件[") + name + QStringLiteral("] 上传失败！请确认文件保存并关闭！");
-}
-
-QString localReadFailedText(const QString &name)
-{
-    return QStringLiteral("文件[") + name + QStringLiteral("] 上传失败！本地文件读取错误，请确认文件保存并关闭！");
 }
 
 QString uploadSucceededTitle() { return QStringLiteral("上传成功"); }

@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -83,7 +82,8 @@ void SubmissionWindow::selectCursorRow() { submission::selectCursorRow(*显示�
 void SubmissionWindow::refreshRow(const QString &fileNumber, int gridRow)
 {
     const QByteArray reply =
-        wire::refreshRow(*slots_.submissionConnection, slots_.rowRefreshReply, wire::toGbk(fileNumber));
+        wire::refreshRow(*slots_.submissionConnection, slots_.rowRefreshReply, wire::toGbk(fileNumber),
+                         services_.timing);
     if (const auto refreshed = refreshedRow(reply))
         writeRefreshedRow(*显示表格, gridRow, *refreshed);
 }
@@ -134,14 +134,10 @@ void SubmissionWindow::modifySubmittedFile()
     endModify();
     if (!windowStayed)
         return;
-    // A read failure of our own ends the upload as failed without an abort word.
-    const ModifyFlags flags{upload.underReviewFlag, slots_.uploadServerError,
-                            upload.failedFlag && !slots_.uploadServerError, upload.doneFlag};
+    const ModifyFlags flags{upload.underReviewFlag, slots_.uploadServerError, upload.readFailedFlag,
+                            upload.doneFlag};
     switch (modifyOutcome(flags)) {
     case ModifyOutcome::Silent:
-        break;
-    case ModifyOutcome::LocalReadFailed:
-        services_.prompts.message(this, localReadFailedText(name), uploadFailedTitle());
         break;
     case ModifyOutcome::Succeeded:
         进度条1->setValue(0);
@@ -151,10 +147,7 @@ void SubmissionWindow::modifySubmittedFile()
         break;
     case ModifyOutcome::TimedOut:
         // The server may still go on; late words then find no file and send nothing.
-        {
-            const QMutexLocker lock(&upload.steps);
-            upload.fileHandle.reset();
-        }
+        wire::closeUploadFile(upload);
         services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
         break;
     }

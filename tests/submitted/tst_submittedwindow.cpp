@@ -358,8 +358,8 @@ private Q_SLOTS:
         });
         f.clickCell(f.rowOf(number), 1);
         f.click(f.window->修改);
-        QCOMPARE(f.prompts.texts().size(), 2);
-        QVERIFY(f.prompts.texts().last().contains(u("本地文件读取错误")));
+        QCOMPARE(f.prompts.texts(),
+                 (QStringList{u("您确定将[作业.doc] 的修改提交到服务器吗?"), u("本地文件读取失败，上传已停止！")}));
         QVERIFY(!contains(f.received(), gbk("CXSH")));
     }
 
@@ -432,6 +432,53 @@ private Q_SLOTS:
             QVERIFY(f.receivedStartingWith(gbk("DKFB")).isEmpty());
         }
         QCOMPARE(f.prompts.texts(), boxes);
+    }
+
+    // A submitter's round: fetch, sort both ways, open a file, edit it in TEMP, submit the
+    // change, delete another. With SUBMITTED_SHOTS set to a folder, the window is grabbed there
+    // at every step, for a person to look at.
+    void walkThrough()
+    {
+        ListFixture f;
+        const QString rejected = f.addFile(u("张老师"), u("作文评语.doc"), u("未通过"), u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        const QString shots = qEnvironmentVariable("SUBMITTED_SHOTS");
+        const auto shot = [&](const char *name) {
+            if (!shots.isEmpty())
+                f.window->grab().save(shots + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+        };
+        QVERIFY(f.fetch());
+        shot("1-fetched");
+        f.clickTitle(2);
+        QCOMPARE(f.column(2), (QStringList{u("2024-03-01 08:30:00"), u("2024-03-02 09:10:00"),
+                                           u("2024-03-06 15:30:00"), u("2024-03-10 09:00:00")}));
+        shot("2-sorted-ascending");
+        f.clickTitle(2);
+        QCOMPARE(f.column(2).first(), u("2024-03-10 09:00:00"));
+        shot("3-sorted-descending");
+
+        f.clickCell(f.rowOf(rejected), 1);
+        f.click(f.window->打开文件);
+        QVERIFY(f.waitFor([&] { return f.shell.calls.contains(u("openFile ") + f.tempPath(u("作文评语.doc"))); }));
+        QCOMPARE(f.read(QStringLiteral("TEMP/作文评语.doc")), QByteArray("content\r\n"));
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/作文评语.doc"), QByteArray("content, edited\r\n")));
+        shot("4-opened");
+
+        f.prompts.questionAnswers = {true, true};
+        f.click(f.window->修改);
+        QVERIFY(f.waitForReceived(gbk("CXSH≌") + rejected.toLatin1() + gbk("≌1")));
+        shot("5-modified");
+        QVERIFY(f.fetch()); // the file is back in review
+        QCOMPARE(f.list().cellText(f.rowOf(rejected), 4), u("未审核"));
+
+        const int other = f.rowOf(u("1"));
+        f.clickCell(other, 1);
+        f.click(f.window->删除文件);
+        QVERIFY(f.waitFor([&] { return f.rowOf(u("1")) < 0; }));
+        shot("6-deleted");
+        QCOMPARE(f.prompts.texts(),
+                 (QStringList{u("您确定将[作文评语.doc] 的修改提交到服务器吗?"), u("文件[作文评语.doc] 上传成功!"),
+                              u("确定要删除服务器上的文件和记录吗？"), u("文件名为：古诗教案.pdf 的文件和记录都已删除！")}));
     }
 
     // Without a file row under the cursor (none yet, or the title row after a click on it) the
