@@ -110,6 +110,7 @@ SubmissionWindow::SubmissionWindow(core::Session &session, const core::Services 
     connect(时钟1, &QTimer::timeout, this, &SubmissionWindow::submissionDownloadWatchdog);
     时钟1->start();
     connect(选择夹1, &QTabWidget::currentChanged, this, &SubmissionWindow::onSubmissionTabChanged);
+    connectSubmittedList();
 
     buildReplyTable();
     onSubmissionWindowCreated();

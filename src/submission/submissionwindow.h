@@ -109,6 +109,17 @@ public:
     // remembers which file that was, so that the answer removes that file's row only.
     void requestDeletion(int row);
 
+    // The submitted-files list and the actions on its cursor row (submittedactions.cpp).
+    void requestSubmittedList();
+    void onSubmittedHeaderClicked(int column);
+    void showSelectedFileName();
+    void selectCursorRow();
+    void refreshRow(const QString &fileNumber, int gridRow);
+    void modifySubmittedFile();
+    void deleteSubmittedFile();
+    void openPublishedPage();
+    void requestDownload();
+
     // The picture of an upload-queue item (0 registered, 1 marked, 3 queued).
     static int itemIcon(const QTreeWidgetItem *item);
     static void setItemIcon(QTreeWidgetItem *item, int index);
@@ -128,6 +139,10 @@ private:
     void showImportCount();
     void setWorkingControlsEnabled(bool enabled);
     QString cell(int row, int column) const;
+    void connectSubmittedList();
+    bool waitForModifyUpload();
+    void setModifyControlsEnabled(bool enabled);
+    void endModify();
 
     // Replies.
     void takeDownloadHeader(const wire::Reply &reply);
@@ -153,6 +168,7 @@ private:
     // Deletions asked and not yet answered, oldest first: (row sent, file number of that row).
     QList<std::pair<int, QString>> pendingDeletions_;
     bool destroyedHandled_ = false;
+    bool modifyRunning_ = false; // a modify upload holds the window's upload state
 };
 
 } // namespace submission

@@ -1,0 +1,239 @@
+// The submitted-files tab: fetching the list, its header click and selection, and the actions on
+// the cursor row (modify, delete, open, published page).
+#include "submission/submissionwindow.h"
+
+#include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+#include "submission/modifyrules.h"
+#include "submission/submittedlist.h"
+#include "submission/submittedrequests.h"
+#include "wire/gbk.h"
+#include "wire/protocol.h"
+#include "wire/refreshrow.h"
+#include "wire/serverconnection.h"
+#include "wire/timing.h"
+#include "wire/transfer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QThread>
+
+namespace submission {
+
+namespace {
+QString approvedStatus() { return QStringLiteral("已通过"); }
+QString rejectedStatus() { return QStringLiteral("未通过"); }
+} // namespace
+
+void SubmissionWindow::connectSubmittedList()
+{
+    connect(获取列表, &QPushButton::clicked, this, &SubmissionWindow::requestSubmittedList);
+    connect(打开文件, &QPushButton::clicked, this, &SubmissionWindow::requestDownload);
+    connect(修改, &QPushButton::clicked, this, &SubmissionWindow::modifySubmittedFile);
+    connect(打开网页, &QPushButton::clicked, this, &SubmissionWindow::openPublishedPage);
+    connect(删除文件, &QPushButton::clicked, this, &SubmissionWindow::deleteSubmittedFile);
+    connect(显示表格, &platform::Grid::headerClicked, this, &SubmissionWindow::onSubmittedHeaderClicked);
+    // A click anywhere in a row selects the whole row: the cursor's move is the grid's first
+    // notification of it. Selecting leaves the cursor where it is, so it never comes back here.
+    connect(显示表格, &platform::Grid::cursorMoved, this, [this] {
+        showSelectedFileName();
+        selectCursorRow();
+    });
+    connect(显示表格, &platform::Grid::mouseReleasedAt, this, [this](int, int, Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            selectCursorRow();
+    });
+    显示表格1->setMouseTracking(true);
+    connect(显示表格1, &platform::Grid::mouseMovedAt, this, [this] { selectCursorRow(); });
+    connect(显示表格, &platform::Grid::cellDoubleClickedAt, this, [this] { requestDownload(); });
+}
+
+void SubmissionWindow::requestSubmittedList()
+{
+    slots_.submissionConnection->sendText(
+        wire::commandText(QByteArrayLiteral("YJ"), {wire::toGbk(session_.currentUserName())}));
+    显示表格1->show();
+    显示表格1->raise();
+    for (QPushButton *b : {获取列表, 打开文件, 打开网页, 删除文件, 修改})
+        b->setEnabled(false);
+}
+
+void SubmissionWindow::onSubmittedHeaderClicked(int column)
+{
+    submission::onSubmittedHeaderClicked(*显示表格, column, slots_.submittedSortAscending);
+}
+
+void SubmissionWindow::showSelectedFileName()
+{
+    if (const auto text = selectedFileNameText(*显示表格))
+        状态1->setText(*text);
+}
+
+void SubmissionWindow::selectCursorRow() { submission::selectCursorRow(*显示表格); }
+
+void SubmissionWindow::refreshRow(const QString &fileNumber, int gridRow)
+{
+    const QByteArray reply =
+        wire::refreshRow(*slots_.submissionConnection, slots_.rowRefreshReply, wire::toGbk(fileNumber),
+                         services_.timing);
+    if (const auto refreshed = refreshedRow(reply))
+        writeRefreshedRow(*显示表格, gridRow, *refreshed);
+}
+
+void SubmissionWindow::modifySubmittedFile()
+{
+    const auto cursor = cursorDataRow(*显示表格);
+    // One upload at a time over the window's upload state.
+    if (!cursor || modifyRunning_ || slots_.uploadRunning)
+        return;
+    const int r = *cursor;
+    refreshRow(显示表格->cellText(r, kFileNumberColumn), r);
+    if (显示表格->cellText(r, kFirstStatusColumn) == approvedStatus()) {
+        services_.prompts.message(this, QStringLiteral("文件已通过，不能修改！"));
+        return;
+    }
+    // The file this modify is about, taken now: the question and the upload run window events,
+    // and a sort or a new fetch meanwhile may put another file into row r.
+    const QString number = 显示表格->cellText(r, kFileNumberColumn);
+    const QString name = 显示表格->cellText(r, kFileNameColumn);
+    const bool wasRejected = 显示表格->cellText(r, kFirstStatusColumn) == rejectedStatus();
+    if (!services_.prompts.question(this, modifyQuestion(name), QString()))
+        return;
+
+    wire::UploadState &upload = slots_.submissionUpload;
+    upload.doneFlag = false;
+    upload.underReviewFlag = false;
+    slots_.uploadServerError = false;
+    const QString path = localCopyPath(services_.tempFolder(), name);
+    const QFileInfo copy(path);
+    if (path.isEmpty() || !copy.isFile()) {
+        services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
+        return;
+    }
+    const QString user = session_.currentUserName();
+    modifyRunning_ = true;
+    setModifyControlsEnabled(false);
+    slots_.secondBarMode = true;
+    if (!wire::announceUpload(upload, *slots_.submissionConnection, path,
+                              modifyAnnouncement(copy.size(), name, r, number, user))) {
+        slots_.secondBarMode = false;
+        endModify();
+        services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
+        return;
+    }
+    const bool windowStayed = waitForModifyUpload();
+    slots_.secondBarMode = false;
+    endModify();
+    if (!windowStayed)
+        return;
+    const ModifyFlags flags{upload.underReviewFlag, slots_.uploadServerError, upload.readFailedFlag,
+                            upload.doneFlag};
+    switch (modifyOutcome(flags)) {
+    case ModifyOutcome::Silent:
+        break;
+    case ModifyOutcome::Succeeded:
+        进度条1->setValue(0);
+        services_.prompts.message(this, uploadSucceededText(name), uploadSucceededTitle());
+        if (wasRejected)
+            slots_.submissionConnection->sendText(backIntoReviewRequest(number, r));
+        break;
+    case ModifyOutcome::TimedOut:
+        // The server may still go on; late words then find no file and send nothing.
+        wire::closeUploadFile(upload);
+        services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
+        break;
+    }
+}
+
+bool SubmissionWindow::waitForModifyUpload()
+{
+    const wire::Timing &t = services_.timing;
+    const wire::UploadState &upload = slots_.submissionUpload;
+    for (int round = 0; !upload.doneFlag && round < t.uploadRounds; ++round) {
+        QThread::msleep(static_cast<unsigned long>(t.uploadPollMs));
+        QCoreApplication::processEvents();
+        // Closed meanwhile: nobody waits for the answer any more.
+        if (!isVisible())
+            return false;
+        // A reply handled meanwhile (a list fill, the column tree) may have enabled them again.
+        setModifyControlsEnabled(false);
+    }
+    return true;
+}
+
+void SubmissionWindow::setModifyControlsEnabled(bool enabled)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{修改, 提交, 选择夹1})
+        if (w->isEnabled() != enabled)
+            w->setEnabled(enabled);
+}
+
+void SubmissionWindow::endModify()
+{
+    modifyRunning_ = false;
+    setModifyControlsEnabled(true);
+}
+
+void SubmissionWindow::deleteSubmittedFile()
+{
+    const auto cursor = cursorDataRow(*显示表格);
+    if (!cursor)
+        return;
+    if (显示表格->cellText(*cursor, kFirstStatusColumn) == approvedStatus()) {
+        services_.prompts.message(this, QStringLiteral("已通过文件不能删除"));
+        return;
+    }
+    const int r = *cursor;
+    if (!services_.prompts.question(this, QStringLiteral("确定要删除服务器上的文件和记录吗？"), QStringLiteral("询问")))
+        return;
+    requestDeletion(r);
+}
+
+void SubmissionWindow::openPublishedPage()
+{
+    const auto cursor = cursorDataRow(*显示表格);
+    if (!cursor)
+        return;
+    if (显示表格->cellText(*cursor, kPublishStateColumn) != QStringLiteral("已发布")) {
+        services_.prompts.message(this, QStringLiteral("文件还未发布!"));
+        return;
+    }
+    slots_.submissionConnection->sendText(publishedPageRequest(显示表格->cellText(*cursor, kFileNumberColumn)));
+}
+
+void SubmissionWindow::requestDownload()
+{
+    const auto cursor = cursorDataRow(*显示表格);
+    if (!cursor)
+        return;
+    const int r = *cursor;
+    const QString name = 显示表格->cellText(r, kFileNameColumn);
+    const QString path = serverPath(显示表格->cellText(r, kLevel1Column), 显示表格->cellText(r, kLevel2Column),
+                                    显示表格->cellText(r, kLevel3Column), name);
+    const QByteArray request =
+        downloadRequest(path, 显示表格->cellText(r, kFileNumberColumn), session_.currentUserName());
+    switch (wire::requestDownload(slots_.submissionDownload, *slots_.submissionConnection, services_.tempFolder(),
+                                  name, request)) {
+    case wire::DownloadRequestResult::Busy:
+        services_.prompts.selfClosing(QStringLiteral("文件正在下载中，请稍后……"), QStringLiteral("请稍后"),
+                                      services_.timing.selfClosingBoxMs, true);
+        break;
+    case wire::DownloadRequestResult::LocalFileOpen:
+        services_.prompts.message(this, QStringLiteral("本地此文件未关闭"));
+        break;
+    case wire::DownloadRequestResult::Sent:
+        进度条2->show();
+        进度条2->raise();
+        break;
+    }
+}
+
+} // namespace submission

@@ -1,0 +1,112 @@
+#include "submission/submittedlist.h"
+
+#include "core/gridsort.h"
+#include "platform/grid.h"
+#include "wire/gbk.h"
+#include "wire/protocol.h"
+#include "wire/refreshrow.h"
+
+namespace submission {
+
+namespace {
+constexpr quint32 kRed = 0x0000FF;
+constexpr quint32 kBlack = 0;
+
+QString rejected() { return QStringLiteral("未通过"); }
+QString ascendingArrow() { return QStringLiteral("▲"); }
+QString descendingArrow() { return QStringLiteral("▼"); }
+} // namespace
+
+quint32 reviewStatusColour(const QString &status) { return status == rejected() ? kRed : kBlack; }
+
+QString sortArrow(bool ascending) { return ascending ? ascendingArrow() : descendingArrow(); }
+
+QString withoutSortArrow(const QString &title)
+{
+    if (!title.contains(ascendingArrow()) && !title.contains(descendingArrow()))
+        return title;
+    QByteArray bytes = wire::toGbk(title);
+    bytes.chop(2);
+    return wire::fromGbk(bytes);
+}
+
+int sortCompareKind(int cursorColumn) { return cursorColumn == kFileNameColumn ? 0 : 1; }
+
+void recolourStatuses(platform::Grid &grid)
+{
+    for (int r = 1; r < grid.gridRowCount(); ++r)
+        for (int c : {int(kFirstStatusColumn), int(kSecondStatusColumn)})
+            grid.setCellTextColor(r, c, reviewStatusColour(grid.cellText(r, c)));
+}
+
+void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &submittedSortAscending)
+{
+    for (int c = 0; c < grid.gridColumnCount(); ++c) {
+        const QString title = grid.cellText(0, c);
+        const QString bare = withoutSortArrow(title);
+        if (bare != title)
+            grid.setCellText(0, c, bare);
+    }
+    const int n = grid.gridRowCount();
+    submittedSortAscending = !submittedSortAscending;
+    const int cursorColumn = grid.cursorColumn();
+    if (cursorColumn >= 0)
+        grid.setCellText(0, cursorColumn, grid.cellText(0, cursorColumn) + sortArrow(submittedSortAscending));
+    if (n > 2)
+        core::sortGridByColumn(&grid, clickedColumn, sortCompareKind(cursorColumn), true,
+                               submittedSortAscending ? 1 : 0, n);
+    // The sort moves texts, not colours.
+    recolourStatuses(grid);
+}
+
+std::optional<QString> selectedFileNameText(const platform::Grid &grid)
+{
+    const int row = grid.cursorRow();
+    if (row < 0)
+        return std::nullopt;
+    return QStringLiteral("当前选中文件：") + grid.cellText(row, kFileNameColumn);
+}
+
+void selectCursorRow(platform::Grid &grid)
+{
+    const int row = grid.cursorRow();
+    if (row < 0)
+        return;
+    grid.selectCells(row, 0, row, kListColumns - 1);
+}
+
+std::optional<int> cursorDataRow(const platform::Grid &grid)
+{
+    const int row = grid.cursorRow();
+    if (row < 1 || row >= grid.gridRowCount())
+        return std::nullopt;
+    return row;
+}
+
+std::optional<RefreshedRow> refreshedRow(const QByteArray &reply)
+{
+    const QList<QByteArray> f = wire::splitReply(reply);
+    if (!wire::wordIs(f, QByteArrayLiteral("NEWMSG")) || f.size() != wire::kRefreshReplyFields)
+        return std::nullopt;
+    // Reply field (1-based) for each list column 1 … 11; fields 6 and 8, the reviewers, are not
+    // shown in this list.
+    static constexpr int kFieldOfColumn[] = {0, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13, 14};
+    RefreshedRow out;
+    for (int c = 1; c < kListColumns; ++c)
+        out.cells.append({c, wire::fromGbk(wire::replyField(f, kFieldOfColumn[c]))});
+    out.firstStatusColour = reviewStatusColour(wire::fromGbk(wire::replyField(f, 5)));
+    out.secondStatusColour = reviewStatusColour(wire::fromGbk(wire::replyField(f, 7)));
+    return out;
+}
+
+void writeRefreshedRow(platform::Grid &grid, int row, const RefreshedRow &refreshed)
+{
+    if (row < 1 || row >= grid.gridRowCount())
+        return;
+    for (const auto &[column, text] : refreshed.cells)
+        grid.setCellText(row, column, text);
+    grid.setCellTextColor(row, kFirstStatusColumn, refreshed.firstStatusColour);
+    grid.setCellTextColor(row, kSecondStatusColumn, refreshed.secondStatusColour);
+}
+
+} // namespace submission

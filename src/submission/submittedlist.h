@@ -1,0 +1,74 @@
+#pragma once
+// The submitted-files list 显示表格 as the user works it: the header click (arrow, direction,
+// sort, colours), the whole-row selection, the selected name, and a row rewritten from a
+// refresh reply. The grid is the only widget these touch.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace platform {
+class Grid;
+}
+
+namespace submission {
+
+// Columns of the list: the fields of a submitted file in order.
+enum SubmittedColumn {
+    kFileNumberColumn = 0,
+    kFileNameColumn = 1,
+    kFirstStatusColumn = 4,
+    kSecondStatusColumn = 5,
+    kPublishStateColumn = 7,
+    kLevel1Column = 9,
+    kLevel2Column = 10,
+    kLevel3Column = 11,
+    kListColumns = 12,
+};
+
+// A review status is drawn red (Windows colour value 0x0000FF) when it is "未通过", else black.
+quint32 reviewStatusColour(const QString &status);
+
+// "▲" while the list sorts ascending, "▼" otherwise.
+QString sortArrow(bool ascending);
+
+// A title holding "▲" or "▼" loses its last 2 GBK bytes (the arrow appended by a click).
+QString withoutSortArrow(const QString &title);
+
+// Keys compare as numbers while the cursor stands in column 1, as texts in any other column.
+int sortCompareKind(int cursorColumn);
+
+// Columns 4 and 5 of every data row coloured by the status each shows.
+void recolourStatuses(platform::Grid &grid);
+
+// A click on the title of `clickedColumn`: old arrow removed, the program-wide direction flag
+// flipped, the new arrow on the cursor column, the rows sorted by the clicked column when there
+// are at least two, and the statuses coloured again.
+void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &submittedSortAscending);
+
+// "当前选中文件：" + column 1 of the cursor row (the title row counts); nullopt without a cursor.
+std::optional<QString> selectedFileNameText(const platform::Grid &grid);
+
+// Selects columns 0 to 11 of the cursor row; nothing without a cursor row. The cursor stays,
+// so selecting never reports a cursor move of its own.
+void selectCursorRow(platform::Grid &grid);
+
+// The cursor row when it is a data row; actions on the list need one (the title row holds no
+// file).
+std::optional<int> cursorDataRow(const platform::Grid &grid);
+
+// A row-refresh reply ("NEWMSG" and the 13 fields of the file after its number) as the cells
+// it rewrites: columns 1 to 11 (column 0, the number, stays), and the two status colours.
+struct RefreshedRow {
+    QList<std::pair<int, QString>> cells; // (column, text)
+    quint32 firstStatusColour = 0;
+    quint32 secondStatusColour = 0;
+};
+std::optional<RefreshedRow> refreshedRow(const QByteArray &reply);
+
+// Writes the refreshed cells and colours into data row `row`; a row outside the list is left.
+void writeRefreshedRow(platform::Grid &grid, int row, const RefreshedRow &refreshed);
+
+} // namespace submission

@@ -1,0 +1,255 @@
+// The list's own rules on a real grid: what a header click does to titles, rows and colours,
+// which row stays selected, and how a refresh reply rewrites a row.
+#include "platform/grid.h"
+#include "submission/submittedlist.h"
+#include "wire/gbk.h"
+
+#include <QTest>
+
+using namespace submission;
+using platform::Grid;
+using wire::gbk;
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+constexpr quint32 kRed = 0x0000FF;
+
+const QStringList kTitles = {u("文件编号"), u("文件名称"), u("提交时间"), u("提交人"), u("审核状态"), u("二级审核"),
+                             u("审核未通过原因"), u("发布状态"), u("发布时间"), u("一级栏目"), u("二级栏目"),
+                             u("三级栏目")};
+
+// One data row per key: the key in `keyColumn`, the row's own tag "r<i>" in column 3, its
+// status in column 4, the rest filled so that every cell can be followed.
+void fill(Grid &grid, const QStringList &keys, int keyColumn, const QStringList &statuses = {})
+{
+    grid.setGridColumnCount(13);
+    grid.setGridRowCount(int(keys.size()) + 1);
+    for (int c = 0; c < kTitles.size(); ++c)
+        grid.setCellText(0, c, kTitles.at(c));
+    for (int i = 1; i <= keys.size(); ++i) {
+        for (int c = 0; c < 13; ++c)
+            grid.setCellText(i, c, QStringLiteral("c%1r%2").arg(c).arg(i));
+        grid.setCellText(i, 3, QStringLiteral("r%1").arg(i));
+        grid.setCellText(i, 4, statuses.value(i - 1, u("未审核")));
+        grid.setCellText(i, keyColumn, keys.at(i - 1));
+    }
+}
+
+// The tags of the data rows from top to bottom, e.g. "r1 r2 r5 r3 r4".
+QString order(const Grid &grid)
+{
+    QStringList out;
+    for (int r = 1; r < grid.gridRowCount(); ++r)
+        out << grid.cellText(r, 3);
+    return out.join(u' ');
+}
+
+QStringList titles(const Grid &grid)
+{
+    QStringList out;
+    for (int c = 0; c < kTitles.size(); ++c)
+        out << grid.cellText(0, c);
+    return out;
+}
+
+// A click on the title of `column`, the cursor moving there first as it does in the grid.
+void clickTitle(Grid &grid, int column, bool &flag)
+{
+    grid.setCursorCell(0, column);
+    onSubmittedHeaderClicked(grid, column, flag);
+}
+} // namespace
+
+class TestSubmittedList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void arrowRemoval_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("bare");
+        QTest::newRow("ascending") << u("文件名称▲") << u("文件名称");
+        QTest::newRow("descending") << u("审核状态▼") << u("审核状态");
+        QTest::newRow("latin title") << u("ID▲") << u("ID");
+        QTest::newRow("no arrow") << u("提交人") << u("提交人");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void arrowRemoval()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, bare);
+        QCOMPARE(withoutSortArrow(title), bare);
+    }
+
+    // A run of clicks from the program's start: the rows after each click, the titles after
+    // the last, and the flag that stays behind for the next opening.
+    void clicks_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("keyColumn");
+        QTest::addColumn<QList<int>>("clickedColumns");
+        QTest::addColumn<QStringList>("orders");
+        QTest::addColumn<int>("arrowColumn");
+        QTest::addColumn<QString>("arrow");
+        QTest::addColumn<bool>("flag");
+
+        // Chinese titles compare by their characters' code points: 丙 < 乙 < 甲.
+        const QStringList abc = {u("乙"), u("丙"), u("甲")};
+        QTest::newRow("first click ascending")
+            << QStringList{u("b"), u("c"), u("a")} << 2 << QList<int>{2} << QStringList{u("r3 r1 r2")} << 2
+            << u("▲") << true;
+        QTest::newRow("second click descending")
+            << QStringList{u("b"), u("c"), u("a")} << 2 << QList<int>{2, 2}
+            << QStringList{u("r3 r1 r2"), u("r2 r1 r3")} << 2 << u("▼") << false;
+        QTest::newRow("one direction for all columns")
+            << QStringList{u("b"), u("c"), u("a")} << 2 << QList<int>{0, 2}
+            << QStringList{u("r1 r2 r3"), u("r2 r1 r3")} << 2 << u("▼") << false;
+        QTest::newRow("ties ascending are not stable")
+            << QStringList{u("a"), u("a"), u("a"), u("b"), u("a")} << 6 << QList<int>{6}
+            << QStringList{u("r1 r2 r5 r3 r4")} << 6 << u("▲") << true;
+        QTest::newRow("ties descending reverse exactly")
+            << QStringList{u("a"), u("a"), u("a"), u("b"), u("a")} << 6 << QList<int>{6, 6}
+            << QStringList{u("r1 r2 r5 r3 r4"), u("r4 r3 r5 r2 r1")} << 6 << u("▼") << false;
+        QTest::newRow("numbers as texts outside column 1")
+            << QStringList{u("10"), u("9"), u("100")} << 0 << QList<int>{0} << QStringList{u("r1 r3 r2")} << 0
+            << u("▲") << true;
+        QTest::newRow("numbers as numbers in column 1")
+            << QStringList{u("10"), u("9"), u("100")} << 1 << QList<int>{1} << QStringList{u("r2 r1 r3")} << 1
+            << u("▲") << true;
+        QTest::newRow("one data row only moves the arrow")
+            << QStringList{u("x")} << 2 << QList<int>{2, 8} << QStringList{u("r1"), u("r1")} << 8 << u("▼") << false;
+        QTest::newRow("three clicks") << abc << 9 << QList<int>{9, 9, 9}
+                                      << QStringList{u("r2 r1 r3"), u("r3 r1 r2"), u("r2 r1 r3")} << 9 << u("▲")
+                                      << true;
+    }
+    void clicks()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(int, keyColumn);
+        QFETCH(QList<int>, clickedColumns);
+        QFETCH(QStringList, orders);
+        QFETCH(int, arrowColumn);
+        QFETCH(QString, arrow);
+        QFETCH(bool, flag);
+
+        Grid grid;
+        fill(grid, keys, keyColumn);
+        bool ascending = false; // as at program start
+        for (int i = 0; i < clickedColumns.size(); ++i) {
+            clickTitle(grid, clickedColumns.at(i), ascending);
+            QCOMPARE(order(grid), orders.at(i));
+        }
+        QCOMPARE(ascending, flag);
+        QStringList expected = kTitles;
+        expected[arrowColumn] += arrow;
+        QCOMPARE(titles(grid), expected);
+        QCOMPARE(grid.cellText(1, 12).isEmpty(), false); // the untitled column moves with its row
+    }
+
+    // The arrow and the compare kind follow the cursor, the key is the clicked column.
+    void cursorApartFromClick()
+    {
+        Grid grid;
+        fill(grid, {u("10"), u("9"), u("100")}, 0);
+        grid.setCursorCell(2, 1);
+        bool ascending = false;
+        onSubmittedHeaderClicked(grid, 0, ascending);
+        QCOMPARE(order(grid), u("r2 r1 r3")); // 9, 10, 100: compared as numbers
+        QCOMPARE(grid.cellText(0, 1), u("文件名称▲"));
+        QCOMPARE(grid.cellText(0, 0), u("文件编号"));
+    }
+
+    void noCursorSortsWithoutArrow()
+    {
+        Grid grid;
+        fill(grid, {u("b"), u("c"), u("a")}, 2);
+        grid.setCellText(0, 5, u("二级审核▲"));
+        bool ascending = true;
+        onSubmittedHeaderClicked(grid, 2, ascending);
+        QVERIFY(!ascending);
+        QCOMPARE(titles(grid), kTitles);
+        QCOMPARE(order(grid), u("r2 r1 r3"));
+    }
+
+    void coloursFollowTheTexts()
+    {
+        Grid grid;
+        fill(grid, {u("b"), u("c"), u("a")}, 2, {u("未通过"), u("已通过"), u("未审核")});
+        grid.setCellText(2, 5, u("未通过"));
+        grid.setCellTextColor(1, 4, kRed);
+        grid.setCellTextColor(2, 5, kRed);
+        bool ascending = false;
+        clickTitle(grid, 2, ascending);
+        QCOMPARE(order(grid), u("r3 r1 r2"));
+        for (int r = 1; r <= 3; ++r)
+            for (int c : {4, 5})
+                QCOMPARE(grid.cellTextColor(r, c), grid.cellText(r, c) == u("未通过") ? kRed : 0u);
+        QCOMPARE(grid.cellTextColor(2, 4), kRed);
+        QCOMPARE(grid.cellTextColor(3, 5), kRed);
+    }
+
+    void selectedName()
+    {
+        Grid grid;
+        fill(grid, {u("b"), u("c")}, 2);
+        QVERIFY(!selectedFileNameText(grid));
+        grid.setCursorCell(2, 6);
+        QCOMPARE(*selectedFileNameText(grid), u("当前选中文件：c1r2"));
+        bool ascending = false;
+        clickTitle(grid, 1, ascending);
+        QCOMPARE(*selectedFileNameText(grid), u("当前选中文件：文件名称▲"));
+        QVERIFY(!cursorDataRow(grid)); // the title row holds no file
+    }
+
+    void wholeRowSelected()
+    {
+        Grid grid;
+        fill(grid, {u("b"), u("c"), u("a")}, 2);
+        grid.setCursorCell(2, 7);
+        selectCursorRow(grid);
+        QCOMPARE(grid.firstSelectedRow(), 2);
+        QCOMPARE(grid.lastSelectedRow(), 2);
+        QCOMPARE(grid.selectedItems().size(), 12);
+        QCOMPARE(grid.cursorRow(), 2);
+        QCOMPARE(grid.cursorColumn(), 7);
+        QCOMPARE(*cursorDataRow(grid), 2);
+    }
+
+    void refreshReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray whole = gbk("NEWMSG≌新.doc≌2026-12-01≌张老师≌未通过≌李审≌已通过≌王审≌格式不对≌未发布≌ ≌教学资源≌语文≌ ");
+        QTest::newRow("14 fields") << whole << true;
+        QTest::newRow("13 fields") << whole.left(whole.lastIndexOf(gbk("≌"))) << false;
+        QTest::newRow("15 fields") << whole + gbk("≌x") << false;
+        QTest::newRow("other word") << gbk("NEWMSX") + whole.mid(6) << false;
+    }
+    void refreshReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, accepted);
+        Grid grid;
+        fill(grid, {u("b"), u("c")}, 2, {u("未审核"), u("未通过")});
+        grid.setCellTextColor(2, 4, kRed);
+        const auto refreshed = refreshedRow(reply);
+        QCOMPARE(bool(refreshed), accepted);
+        if (!refreshed)
+            return;
+        writeRefreshedRow(grid, 2, *refreshed);
+        QStringList row;
+        for (int c = 0; c < 12; ++c)
+            row << grid.cellText(2, c);
+        QCOMPARE(row, (QStringList{u("c0r2"), u("新.doc"), u("2026-12-01"), u("张老师"), u("未通过"), u("已通过"),
+                                   u("格式不对"), u("未发布"), u(" "), u("教学资源"), u("语文"), u(" ")}));
+        QCOMPARE(grid.cellTextColor(2, 4), kRed);
+        QCOMPARE(grid.cellTextColor(2, 5), 0u);
+        QCOMPARE(grid.cellText(1, 1), u("c1r1")); // other rows untouched
+        writeRefreshedRow(grid, 3, *refreshed);   // past the last row: nothing
+        QCOMPARE(grid.gridRowCount(), 3);
+    }
+};
+
+QTEST_MAIN(TestSubmittedList)
+#include "tst_submittedlist.moc"

@@ -1,0 +1,506 @@
+// The submitted-files tab driven as a user drives it, against the server double: the fetch and
+// its cover, header clicks and the row orders they give, selection, and the four actions on a
+// row with what they send, show and write.
+#include "submittedfixture.h"
+
+#include "support/testfiles.h"
+#include "wire/digest.h"
+#include "wire/gbk.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using submittedtest::ListFixture;
+using wire::gbk;
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QByteArray listReply(const QList<QList<QByteArray>> &records)
+{
+    QByteArray payload;
+    for (const QList<QByteArray> &r : records)
+        payload += gbk("⊙") + r.join(gbk("∝"));
+    return QByteArrayLiteral("YJLB") + gbk("≌") + wire::digestText(payload) + gbk("≌") + payload;
+}
+
+QList<QByteArray> record(const QByteArray &number, const char *name, const char *first)
+{
+    return {number,         gbk(name),     "2024-03-01", gbk("张老师"), gbk(first), gbk("未审核"),
+            " ",            gbk("未发布"), " ",          gbk("教学资源"), gbk("语文"), gbk("一年级")};
+}
+
+QStringList titles(const platform::Grid &g)
+{
+    QStringList out;
+    for (int c = 0; c < 12; ++c)
+        out << g.cellText(0, c);
+    return out;
+}
+
+// Everything the window sent from `from` on, as texts (upload chunks in the log's short form).
+QList<QByteArray> sentSince(const ListFixture &f, qsizetype from) { return f.received().mid(from); }
+
+bool contains(const QList<QByteArray> &log, const QByteArray &prefix)
+{
+    return std::any_of(log.begin(), log.end(), [&](const QByteArray &m) { return m.startsWith(prefix); });
+}
+} // namespace
+
+class TestSubmittedWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fetchCoversTheListUntilItCame()
+    {
+        ListFixture f;
+        QVERIFY(f.open(u("张老师")));
+        f.server.silence(gbk("YJ≌张老师"));
+        f.click(f.window->获取列表);
+        QVERIFY(f.waitForReceived(gbk("YJ≌张老师")));
+        QVERIFY(f.window->显示表格1->isVisible());
+        for (QPushButton *b : {f.window->获取列表, f.window->打开文件, f.window->修改, f.window->打开网页,
+                               f.window->删除文件})
+            QVERIFY(!b->isEnabled());
+        f.server.pushToClients(listReply({record("1", "甲.pdf", "未审核"), record("2", "乙.pdf", "未通过"),
+                                          record("3", "丙.pdf", "已通过")}));
+        QVERIFY(f.waitFor([&] { return !f.window->显示表格1->isVisible(); }));
+        QCOMPARE(f.column(0), (QStringList{u("3"), u("2"), u("1")}));
+        QCOMPARE(f.window->状态1->text(), u("共3条记录。单击表头可排序。"));
+        for (QPushButton *b : {f.window->获取列表, f.window->打开文件, f.window->修改, f.window->打开网页,
+                               f.window->删除文件})
+            QVERIFY(b->isEnabled());
+    }
+
+    // Real clicks on the titles: the arrow follows the clicked title, the direction alternates
+    // from click to click whatever the column, and the statuses keep their colours.
+    void headerClicksSortBothWays()
+    {
+        ListFixture f;
+        QVERIFY(f.open(u("张老师")));
+        f.server.script(gbk("YJ≌张老师"),
+                        {listReply({record("9", "9", "未审核"), record("10", "100", "未通过"),
+                                    record("100", "10", "已通过"), record("8", "8.5", "未通过")})});
+        QVERIFY(f.fetch());
+        QCOMPARE(f.column(0), (QStringList{u("8"), u("100"), u("10"), u("9")}));
+
+        f.clickTitle(0); // file numbers compared as texts
+        QCOMPARE(f.column(0), (QStringList{u("10"), u("100"), u("8"), u("9")}));
+        QStringList expected = {u("文件编号▲"), u("文件名称"), u("提交时间"), u("提交人"), u("一级审核"),
+                                u("二级审核"), u("审核未通过原因"), u("发布状态"), u("发布时间"), u("一级栏目"),
+                                u("二级栏目"), u("三级栏目")};
+        QCOMPARE(titles(f.list()), expected);
+
+        f.clickTitle(0);
+        QCOMPARE(f.column(0), (QStringList{u("9"), u("8"), u("100"), u("10")}));
+        expected[0] = u("文件编号▼");
+        QCOMPARE(titles(f.list()), expected);
+
+        f.clickTitle(1); // the name column's keys compare as numbers
+        QCOMPARE(f.column(1), (QStringList{u("8.5"), u("9"), u("10"), u("100")}));
+        expected[0] = u("文件编号");
+        expected[1] = u("文件名称▲");
+        QCOMPARE(titles(f.list()), expected);
+
+        f.clickTitle(1);
+        QCOMPARE(f.column(1), (QStringList{u("100"), u("10"), u("9"), u("8.5")}));
+        for (int r = 1; r < f.list().gridRowCount(); ++r)
+            QCOMPARE(f.list().cellTextColor(r, 4), f.list().cellText(r, 4) == u("未通过") ? 0x0000FFu : 0u);
+
+        // The direction is the program's: a new opening goes on from where the last one left.
+        f.window.reset();
+        QVERIFY(f.open(u("张老师")));
+        f.server.script(gbk("YJ≌张老师"), {listReply({record("1", "a", "未审核"), record("2", "b", "未审核"),
+                                                      record("3", "c", "未审核")})});
+        QVERIFY(f.fetch());
+        f.clickTitle(1);
+        QCOMPARE(f.list().cellText(0, 1), u("文件名称▲"));
+    }
+
+    void clickSelectsTheWholeRowAndNamesIt()
+    {
+        ListFixture f;
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        const int row = f.rowOf(u("1"));
+        f.clickCell(row, 6);
+        QCOMPARE(f.list().selectedItems().size(), 12);
+        QCOMPARE(f.list().firstSelectedRow(), row);
+        QCOMPARE(f.list().lastSelectedRow(), row);
+        QCOMPARE(f.window->状态1->text(), u("当前选中文件：古诗教案.pdf"));
+    }
+
+    void openFileSendsTheServerPath_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("three levels") << u("1") << gbk("请求下载≌教学资源\\语文\\一年级\\古诗教案.pdf≌提交者≌1≌张老师");
+        QTest::newRow("two levels") << u("7") << gbk("请求下载≌教学资源\\数学\\教学计划汇编.pdf≌提交者≌7≌张老师");
+    }
+    void openFileSendsTheServerPath()
+    {
+        QFETCH(QString, number);
+        QFETCH(QByteArray, request);
+        ListFixture f;
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        const int row = f.rowOf(number);
+        const QString name = f.list().cellText(row, 1);
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/") + name, "stale copy"));
+        f.doubleClickCell(row, 2);
+        QVERIFY(f.window->进度条2->isVisible());
+        QVERIFY(f.waitForReceived(request));
+        QVERIFY(f.waitFor([&] { return f.shell.calls.contains(u("openFile ") + f.tempPath(name)); }, 20000));
+        const QByteArray got = f.read(QStringLiteral("TEMP/") + name);
+        QVERIFY(got.startsWith(gbk("演示文件：") + wire::toGbk(name)));
+    }
+
+    void openFileTwiceWaitsForTheFirst()
+    {
+        ListFixture f;
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix);
+        f.clickCell(f.rowOf(u("1")), 1);
+        f.click(f.window->打开文件);
+        f.click(f.window->打开文件);
+        QCOMPARE(f.prompts.texts(), QStringList{u("文件正在下载中，请稍后……")});
+        QCOMPARE(f.prompts.shown.first().title, u("请稍后"));
+        QVERIFY(f.waitForReceived(gbk("请求下载≌教学资源\\语文\\一年级\\古诗教案.pdf≌提交者≌1≌张老师")));
+        QTest::qWait(50);
+        QCOMPARE(f.receivedStartingWith(gbk("请求下载")).size(), 1);
+    }
+
+    // A name from the server that climbs out of TEMP: only TEMP's file of that bare name is
+    // deleted before the download, and a modify reads only TEMP's copy.
+    void namesWithPathsStayInTemp()
+    {
+        ListFixture f;
+        QVERIFY(f.open(u("张老师")));
+        f.server.script(gbk("YJ≌张老师"), {listReply({record("99", "..\\victim.txt", "未审核")})});
+        f.server.script(gbk("NEWMSG≌99"), {gbk("NEWMSG≌..\\victim.txt≌2024-03-01≌张老师≌未审核≌ ≌未审核≌ ≌ ≌未发布≌ ≌"
+                                               "教学资源≌语文≌一年级")});
+        QVERIFY(f.fetch());
+        QVERIFY(f.writeFile(QStringLiteral("victim.txt"), "outside"));
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/victim.txt"), "inside"));
+        f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix);
+        f.clickCell(1, 1);
+        f.click(f.window->打开文件);
+        QVERIFY(f.waitForReceived(gbk("请求下载≌教学资源\\语文\\一年级\\..\\victim.txt≌提交者≌99≌张老师")));
+        QCOMPARE(f.read(QStringLiteral("victim.txt")), QByteArray("outside"));
+        QVERIFY(!QFile::exists(f.tempPath(u("victim.txt"))));
+
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/victim.txt"), "edited"));
+        f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
+        f.timing.uploadRounds = 50;
+        f.prompts.questionAnswers = {true};
+        f.click(f.window->修改);
+        QVERIFY(f.waitForReceived(gbk("QQCSWJ6QQCSWJ..\\victim.txtQQCSWJ1QQCSWJ QQCSWJ QQCSWJ QQCSWJ99QQCSWJ几级审核QQCSWJ张老师")));
+    }
+
+    // How a modify ends, from the row's state on the server, the local copy, the answer to the
+    // question and the server's word: the boxes in order and whether "CXSH" follows.
+    void modifyOutcomes_data()
+    {
+        QTest::addColumn<QString>("first");       // the file's status in the list
+        QTest::addColumn<QString>("serverFirst"); // its status on the server when 修改 is pressed
+        QTest::addColumn<bool>("localCopy");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QByteArray>("abortWord");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("backIntoReview");
+
+        const QString q = u("您确定将[作业.doc] 的修改提交到服务器吗?");
+        const QString ok = u("文件[作业.doc] 上传成功!");
+        const QString failed = u("文件[作业.doc] 上传失败！请确认文件保存并关闭！");
+        QTest::newRow("rejected: back into review") << u("未通过") << u("未通过") << true << true << QByteArray()
+                                                    << QStringList{q, ok} << true << true;
+        QTest::newRow("not yet reviewed: no CXSH") << u("未审核") << u("未审核") << true << true << QByteArray()
+                                                   << QStringList{q, ok} << true << false;
+        QTest::newRow("approved since the fetch") << u("未审核") << u("已通过") << true << true << QByteArray()
+                                                  << QStringList{u("文件已通过，不能修改！")} << false << false;
+        QTest::newRow("answered no") << u("未通过") << u("未通过") << true << false << QByteArray()
+                                     << QStringList{q} << false << false;
+        QTest::newRow("no local copy") << u("未通过") << u("未通过") << false << true << QByteArray()
+                                       << QStringList{q, failed} << false << false;
+        QTest::newRow("server busy") << u("未通过") << u("未通过") << true << true << gbk("服务器忙")
+                                     << QStringList{q, u("服务器忙，请稍后再试……")} << true << false;
+        QTest::newRow("under review") << u("未通过") << u("未通过") << true << true << gbk("文件正在审核")
+                                      << QStringList{q, u("此文件正在审核，不能修改！")} << true << false;
+    }
+    void modifyOutcomes()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, serverFirst);
+        QFETCH(bool, localCopy);
+        QFETCH(bool, yes);
+        QFETCH(QByteArray, abortWord);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, announced);
+        QFETCH(bool, backIntoReview);
+
+        ListFixture f;
+        const QByteArray content(1300000, 'x');
+        const QString number = f.addFile(u("张老师"), u("作业.doc"), first, u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        if (serverFirst != first)
+            f.server.edit([&](docserver::DataStore &s) { s.findFile(number.toLatin1())->firstLevelStatus = wire::toGbk(serverFirst); });
+        if (localCopy)
+            QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), content));
+        if (!abortWord.isEmpty())
+            f.server.abortUpload(abortWord, 1);
+        f.prompts.questionAnswers = {yes};
+        const int row = f.rowOf(number);
+        bool cxshBeforeBox = false;
+        f.prompts.onShown = [&](const auto &shown) {
+            if (shown.text.contains(u("上传成功")))
+                cxshBeforeBox = contains(f.received(), gbk("CXSH"));
+        };
+        const qsizetype from = f.received().size();
+        f.clickCell(row, 3);
+        f.click(f.window->修改);
+
+        QCOMPARE(f.prompts.texts(), boxes);
+        QCOMPARE(f.list().cellText(row, 4), serverFirst); // refreshed before anything else
+        const QList<QByteArray> sent = sentSince(f, from);
+        QCOMPARE(sent.value(0), gbk("NEWMSG≌") + number.toLatin1());
+        const QByteArray announcement = gbk("QQCSWJ1300000QQCSWJ作业.docQQCSWJ") + QByteArray::number(row)
+            + gbk("QQCSWJ QQCSWJ QQCSWJ QQCSWJ") + number.toLatin1() + gbk("QQCSWJ几级审核QQCSWJ张老师");
+        QCOMPARE(sent.contains(announcement), announced);
+        const QByteArray cxsh = gbk("CXSH≌") + number.toLatin1() + gbk("≌") + QByteArray::number(row);
+        if (backIntoReview) {
+            QVERIFY(f.waitForReceived(cxsh));
+            QVERIFY(!cxshBeforeBox);
+            QCOMPARE(f.prompts.shown.last().title, u("上传成功"));
+            docserver::DataStore stored = f.server.data();
+            QCOMPARE(testfiles::readAll(stored.documentPath(*stored.findFile(number.toLatin1()))), content);
+        } else {
+            QTest::qWait(50);
+            QVERIFY(!contains(f.received(), gbk("CXSH")));
+        }
+        if (announced && abortWord.isEmpty())
+            QVERIFY(!f.window->进度条2->isVisible()); // "传送完成" hid the second bar
+        QVERIFY(f.window->修改->isEnabled());
+    }
+
+    // While a modify runs no second upload can start: 修改, 提交 and the tabs are off, and on
+    // again once it has ended (here by the wait running out).
+    void modifyHoldsOtherUploadsOff()
+    {
+        ListFixture f;
+        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未通过"), u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
+        f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
+        f.timing.uploadRounds = 100;
+        f.prompts.questionAnswers = {true};
+        QList<bool> during;
+        QTimer::singleShot(20, f.window.get(), [&] {
+            during = {f.window->修改->isEnabled(), f.window->提交->isEnabled(), f.window->选择夹1->isEnabled()};
+        });
+        f.clickCell(f.rowOf(number), 1);
+        f.click(f.window->修改);
+        QCOMPARE(during, (QList<bool>{false, false, false}));
+        QCOMPARE(f.prompts.texts().last(), u("文件[作业.doc] 上传失败！请确认文件保存并关闭！"));
+        QVERIFY(f.window->修改->isEnabled());
+        QVERIFY(f.window->提交->isEnabled());
+        QVERIFY(f.window->选择夹1->isEnabled());
+        QVERIFY(!contains(f.received(), gbk("CXSH")));
+    }
+
+    // The user sorts the list and moves the cursor while the upload runs: "CXSH" still names
+    // the file and row chosen when 修改 was pressed.
+    void modifyKeepsTheChosenFile()
+    {
+        ListFixture f;
+        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未通过"), u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        const int row = f.rowOf(number);
+        QCOMPARE(row, 1);
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), QByteArray(1300000, 'y')));
+        f.prompts.questionAnswers = {true};
+        QTimer::singleShot(0, f.window.get(), [&] {
+            f.clickTitle(0); // file numbers as texts: "1", "2", "7", "8": the new file goes last
+            f.clickCell(1, 2);
+        });
+        f.clickCell(row, 1);
+        f.click(f.window->修改);
+        QVERIFY(f.rowOf(number) != row);
+        QVERIFY(f.waitForReceived(gbk("CXSH≌") + number.toLatin1() + gbk("≌1")));
+        QCOMPARE(f.receivedStartingWith(gbk("CXSH")).size(), 1);
+    }
+
+    // The edited copy shrinks after it was announced: the box says the local file could not be
+    // read, not that the server failed or that all went well.
+    void modifyReadFailureSaysSo()
+    {
+        ListFixture f;
+        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未通过"), u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), QByteArray(5000, 'z')));
+        f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
+        f.prompts.questionAnswers = {true};
+        QTimer::singleShot(30, f.window.get(), [&] {
+            QFile copy(f.tempPath(u("作业.doc")));
+            copy.resize(100);
+            f.server.pushToClients(gbk("开始传送"));
+        });
+        f.clickCell(f.rowOf(number), 1);
+        f.click(f.window->修改);
+        QCOMPARE(f.prompts.texts(),
+                 (QStringList{u("您确定将[作业.doc] 的修改提交到服务器吗?"), u("本地文件读取失败，上传已停止！")}));
+        QVERIFY(!contains(f.received(), gbk("CXSH")));
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("deleted");
+        const QString ask = u("确定要删除服务器上的文件和记录吗？");
+        QTest::newRow("yes") << u("未通过") << true << QStringList{ask, u("文件名为：作业.doc 的文件和记录都已删除！")}
+                             << true;
+        QTest::newRow("no") << u("未审核") << false << QStringList{ask} << false;
+        QTest::newRow("approved") << u("已通过") << true << QStringList{u("已通过文件不能删除")} << false;
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, deleted);
+        ListFixture f;
+        const QString number = f.addFile(u("张老师"), u("作业.doc"), first, u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        const int rows = f.list().gridRowCount();
+        const int row = f.rowOf(number);
+        f.prompts.questionAnswers = {yes};
+        f.clickCell(row, 1);
+        f.click(f.window->删除文件);
+        const QByteArray request = gbk("SCWJ≌") + number.toLatin1() + gbk("≌") + QByteArray::number(row);
+        if (deleted) {
+            QVERIFY(f.waitFor([&] { return f.list().gridRowCount() == rows - 1; }));
+            QCOMPARE(f.receivedStartingWith(gbk("SCWJ")), QList<QByteArray>{request});
+            QCOMPARE(f.rowOf(number), -1);
+        } else {
+            QTest::qWait(50);
+            QVERIFY(f.receivedStartingWith(gbk("SCWJ")).isEmpty());
+        }
+        QCOMPARE(f.prompts.texts(), boxes);
+        if (boxes.size() == 2 || !yes)
+            QCOMPARE(f.prompts.shown.first().title, u("询问"));
+    }
+
+    void publishedPage_data()
+    {
+        QTest::addColumn<QString>("publish");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("published") << u("已发布") << QStringList{} << true;
+        QTest::newRow("not yet") << u("未发布") << QStringList{u("文件还未发布!")} << false;
+    }
+    void publishedPage()
+    {
+        QFETCH(QString, publish);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, opened);
+        ListFixture f;
+        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("已通过"), publish);
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        f.clickCell(f.rowOf(number), 1);
+        f.click(f.window->打开网页);
+        const QString page = u("openUrl http://127.0.0.1/fb/") + number + u(".html");
+        if (opened) {
+            QVERIFY(f.waitForReceived(gbk("DKFB≌") + number.toLatin1()));
+            QVERIFY(f.waitFor([&] { return f.shell.calls.contains(page); }));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(f.receivedStartingWith(gbk("DKFB")).isEmpty());
+        }
+        QCOMPARE(f.prompts.texts(), boxes);
+    }
+
+    // A submitter's round: fetch, sort both ways, open a file, edit it in TEMP, submit the
+    // change, delete another. With SUBMITTED_SHOTS set to a folder, the window is grabbed there
+    // at every step, for a person to look at.
+    void walkThrough()
+    {
+        ListFixture f;
+        const QString rejected = f.addFile(u("张老师"), u("作文评语.doc"), u("未通过"), u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        const QString shots = qEnvironmentVariable("SUBMITTED_SHOTS");
+        const auto shot = [&](const char *name) {
+            if (!shots.isEmpty())
+                f.window->grab().save(shots + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+        };
+        QVERIFY(f.fetch());
+        shot("1-fetched");
+        f.clickTitle(2);
+        QCOMPARE(f.column(2), (QStringList{u("2024-03-01 08:30:00"), u("2024-03-02 09:10:00"),
+                                           u("2024-03-06 15:30:00"), u("2024-03-10 09:00:00")}));
+        shot("2-sorted-ascending");
+        f.clickTitle(2);
+        QCOMPARE(f.column(2).first(), u("2024-03-10 09:00:00"));
+        shot("3-sorted-descending");
+
+        f.clickCell(f.rowOf(rejected), 1);
+        f.click(f.window->打开文件);
+        QVERIFY(f.waitFor([&] { return f.shell.calls.contains(u("openFile ") + f.tempPath(u("作文评语.doc"))); }));
+        QCOMPARE(f.read(QStringLiteral("TEMP/作文评语.doc")), QByteArray("content\r\n"));
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/作文评语.doc"), QByteArray("content, edited\r\n")));
+        shot("4-opened");
+
+        f.prompts.questionAnswers = {true, true};
+        f.click(f.window->修改);
+        QVERIFY(f.waitForReceived(gbk("CXSH≌") + rejected.toLatin1() + gbk("≌1")));
+        shot("5-modified");
+        QVERIFY(f.fetch()); // the file is back in review
+        QCOMPARE(f.list().cellText(f.rowOf(rejected), 4), u("未审核"));
+
+        const int other = f.rowOf(u("1"));
+        f.clickCell(other, 1);
+        f.click(f.window->删除文件);
+        QVERIFY(f.waitFor([&] { return f.rowOf(u("1")) < 0; }));
+        shot("6-deleted");
+        QCOMPARE(f.prompts.texts(),
+                 (QStringList{u("您确定将[作文评语.doc] 的修改提交到服务器吗?"), u("文件[作文评语.doc] 上传成功!"),
+                              u("确定要删除服务器上的文件和记录吗？"), u("文件名为：古诗教案.pdf 的文件和记录都已删除！")}));
+    }
+
+    // Without a file row under the cursor (none yet, or the title row after a click on it) the
+    // four buttons do nothing at all.
+    void noFileRowNoAction()
+    {
+        ListFixture f;
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        f.prompts.questionAnswers = {true, true, true, true};
+        for (bool onTitle : {false, true}) {
+            if (onTitle)
+                f.clickTitle(2);
+            const qsizetype from = f.received().size();
+            for (QPushButton *b : {f.window->修改, f.window->删除文件, f.window->打开网页, f.window->打开文件})
+                f.click(b);
+            QTest::qWait(50);
+            QVERIFY(f.prompts.shown.isEmpty());
+            QCOMPARE(f.received().size(), from);
+        }
+    }
+};
+
+QTEST_MAIN(TestSubmittedWindow)
+#include "tst_submittedwindow.moc"
