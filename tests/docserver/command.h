@@ -62,5 +62,6 @@ private:
 CommandTable defaultCommands();
 void addAccountCommands(CommandTable &table);
 void addDownloadCommands(CommandTable &table);
+void addMessageCommands(CommandTable &table);
 
 } // namespace docserver
