@@ -1,0 +1,99 @@
+#include "messages/sendrules.h"
+
+#include "messages/recipients.h"
+#include "wire/gbk.h"
+#include "wire/protocol.h"
+#include "wire/transfer.h"
+
+#include <QTextCodec>
+
+namespace messages {
+
+namespace {
+bool gbkHolds(const QString &text)
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("GBK");
+    return codec->canEncode(text);
+}
+
+// One character as the box holds it: a surrogate pair stays whole.
+qsizetype characterEnd(const QString &text, qsizetype at)
+{
+    if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return at + 2;
+    return at + 1;
+}
+} // namespace
+
+qsizetype gbkLength(const QString &text) { return wire::toGbk(text).size(); }
+
+QString cutToGbkBytes(const QString &text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype end = characterEnd(text, at);
+        bytes += wire::toGbk(text.mid(at, end - at)).size();
+        if (bytes > maxBytes)
+            break;
+        at = end;
+    }
+    return text.left(at);
+}
+
+QString bareFileName(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return path.mid(cut + 1);
+}
+
+SendPlan planSend(const QString &content, const QString &filePath)
+{
+    SendPlan plan;
+    if (content.isEmpty() && filePath.isEmpty()) {
+        plan.refusal = SendPlan::Refusal::BothEmpty;
+        return plan;
+    }
+    plan.withFile = !filePath.isEmpty();
+    plan.shownName = plan.withFile ? bareFileName(filePath) : QStringLiteral("无");
+    plan.content = content.isEmpty() && plan.withFile ? plan.shownName : content;
+    // Both travel in "FSXX" and come back inside the records of "HQXX"; the name also travels in
+    // the upload announcement. Either would shift the fields it travels in.
+    for (const QString &text : {plan.content, plan.shownName}) {
+        if (!gbkHolds(text))
+            plan.refusal = SendPlan::Refusal::NotGbk;
+        else if (wire::carriesForbiddenSeparator(text, wire::FieldLevel::Record))
+            plan.refusal = SendPlan::Refusal::Separator;
+        if (plan.refusal != SendPlan::Refusal::None)
+            return plan;
+    }
+    return plan;
+}
+
+QString sendQuestion(const QString &shownName)
+{
+    return QStringLiteral("您确定发送[") + shownName + QStringLiteral("]给指定用户吗?");
+}
+
+QByteArray attachmentAnnouncement(qint64 fileSize, const QString &shownName, const QString &user)
+{
+    return wire::uploadAnnouncement(
+        {QByteArray::number(fileSize), wire::toGbk(shownName), "0", "1", "2", "3", "4", wire::toGbk(user)});
+}
+
+QByteArray noAttachment() { return wire::gbk("无"); }
+
+QByteArray sendMessageText(const QString &user, const QByteArray &attachment, const QString &content,
+                           const QStringList &tickedEntries)
+{
+    const QByteArray text = content.isEmpty() ? attachment : wire::toGbk(content);
+    return wire::commandText(QByteArrayLiteral("FSXX"),
+                             {wire::toGbk(user), attachment, text, recipientsField(tickedEntries)});
+}
+
+QByteArray attachmentDownloadRequest(const QString &fileAddress, const QString &user)
+{
+    return wire::commandText(wire::gbk("请求下载"), {"1", "2", wire::toGbk(fileAddress), wire::toGbk(user)});
+}
+
+} // namespace messages

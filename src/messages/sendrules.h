@@ -1,0 +1,55 @@
+#pragma once
+// Sending a message: the content box's limit, what a click on 发送 sends, and the texts it
+// builds; and the request for an attachment.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace messages {
+
+// The content box holds at most 200 GBK bytes (100 Chinese characters).
+constexpr int kContentLimitBytes = 200;
+
+// The GBK length of a text (a character GBK cannot hold counts as the one byte it would become).
+qsizetype gbkLength(const QString &text);
+// The longest start of text within maxBytes GBK bytes; a character is never cut in half.
+QString cutToGbkBytes(const QString &text, qsizetype maxBytes);
+
+// The file's own name: what follows the last "\" or "/" of the path (all of it when it has
+// neither). The picked path is the desktop's, so either separator may stand in it.
+QString bareFileName(const QString &path);
+
+struct SendPlan {
+    enum class Refusal {
+        None,
+        BothEmpty, // "不能内容框和文件框同时为空！"
+        Separator, // the content or the file's name holds a separator
+        NotGbk,    // the content or the file's name holds a character GBK cannot hold
+    };
+    Refusal refusal = Refusal::None;
+    bool withFile = false;
+    QString shownName; // "无" for a text message; the question shows it in its brackets
+    QString content;   // what the content box holds from here on: the name when it was empty
+};
+
+// What a click on 发送 does with the content box and the file box.
+SendPlan planSend(const QString &content, const QString &filePath);
+
+// "您确定发送[" + shownName + "]给指定用户吗?"
+QString sendQuestion(const QString &shownName);
+
+// The attachment form of the upload announcement: size, name, "0" … "4", user.
+QByteArray attachmentAnnouncement(qint64 fileSize, const QString &shownName, const QString &user);
+
+// "FSXX≌user≌attachment≌content≌recipients"; an empty content is replaced by the attachment
+// value. attachment is "无" or the name the server stored the file under, as it sent it.
+QByteArray sendMessageText(const QString &user, const QByteArray &attachment, const QString &content,
+                           const QStringList &tickedEntries);
+
+// The attachment value of a message without a file.
+QByteArray noAttachment();
+
+// "请求下载≌1≌2≌" + fileAddress + "≌" + user.
+QByteArray attachmentDownloadRequest(const QString &fileAddress, const QString &user);
+
+} // namespace messages
