@@ -41,6 +41,32 @@ QString cutToGbkBytes(const QString &text, qsizetype maxBytes)
     return text.left(at);
 }
 
+ContentEdit limitContentEdit(const QString &before, const QString &after, qsizetype maxBytes)
+{
+    const qsizetype afterBytes = gbkLength(after);
+    if (afterBytes <= maxBytes || afterBytes <= gbkLength(before))
+        return {after, -1};
+    // The edit replaced before[prefix, before.size() - suffix) by after[prefix, after.size() - suffix).
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (prefix < shorter && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    // Never split a surrogate pair at either end of the insertion.
+    if (prefix > 0 && after.at(prefix - 1).isHighSurrogate())
+        --prefix;
+    if (suffix > 0 && after.at(after.size() - suffix).isLowSurrogate())
+        --suffix;
+    const QString head = after.left(prefix);
+    const QString tail = after.right(suffix);
+    const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
+    const qsizetype room = std::max<qsizetype>(0, maxBytes - gbkLength(head) - gbkLength(tail));
+    const QString kept = cutToGbkBytes(inserted, room);
+    return {head + kept + tail, head.size() + kept.size()};
+}
+
 QString bareFileName(const QString &path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
@@ -81,14 +107,13 @@ QByteArray attachmentAnnouncement(qint64 fileSize, const QString &shownName, con
         {QByteArray::number(fileSize), wire::toGbk(shownName), "0", "1", "2", "3", "4", wire::toGbk(user)});
 }
 
-QByteArray noAttachment() { return wire::gbk("无"); }
-
-QByteArray sendMessageText(const QString &user, const QByteArray &attachment, const QString &content,
+QByteArray sendMessageText(const QString &user, const QString &attachment, const QString &content,
                            const QStringList &tickedEntries)
 {
-    const QByteArray text = content.isEmpty() ? attachment : wire::toGbk(content);
+    const QByteArray stored = wire::toGbk(attachment);
     return wire::commandText(QByteArrayLiteral("FSXX"),
-                             {wire::toGbk(user), attachment, text, recipientsField(tickedEntries)});
+                             {wire::toGbk(user), stored, content.isEmpty() ? stored : wire::toGbk(content),
+                              recipientsField(tickedEntries)});
 }
 
 QByteArray attachmentDownloadRequest(const QString &fileAddress, const QString &user)

@@ -15,6 +15,16 @@ qsizetype gbkLength(const QString &text);
 // The longest start of text within maxBytes GBK bytes; a character is never cut in half.
 QString cutToGbkBytes(const QString &text, qsizetype maxBytes);
 
+// One edit of the content box, kept within maxBytes: what the edit inserted is cut short so
+// that the whole fits, as a box with a length limit refuses what does not fit. A text that was
+// already longer (the box was given a long file name) may still lose characters. cursor: where
+// the caret goes, after the kept insertion; -1 when the edit stands as it was made.
+struct ContentEdit {
+    QString text;
+    qsizetype cursor = 0;
+};
+ContentEdit limitContentEdit(const QString &before, const QString &after, qsizetype maxBytes);
+
 // The file's own name: what follows the last "\" or "/" of the path (all of it when it has
 // neither). The picked path is the desktop's, so either separator may stand in it.
 QString bareFileName(const QString &path);
@@ -42,12 +52,9 @@ QString sendQuestion(const QString &shownName);
 QByteArray attachmentAnnouncement(qint64 fileSize, const QString &shownName, const QString &user);
 
 // "FSXX≌user≌attachment≌content≌recipients"; an empty content is replaced by the attachment
-// value. attachment is "无" or the name the server stored the file under, as it sent it.
-QByteArray sendMessageText(const QString &user, const QByteArray &attachment, const QString &content,
+// value. attachment is "无" or the name the server stored the file under.
+QByteArray sendMessageText(const QString &user, const QString &attachment, const QString &content,
                            const QStringList &tickedEntries);
-
-// The attachment value of a message without a file.
-QByteArray noAttachment();
 
 // "请求下载≌1≌2≌" + fileAddress + "≌" + user.
 QByteArray attachmentDownloadRequest(const QString &fileAddress, const QString &user);

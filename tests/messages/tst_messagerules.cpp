@@ -50,6 +50,8 @@ private Q_SLOTS:
     void toggledTicks();
     void contentLimit_data();
     void contentLimit();
+    void contentEdit_data();
+    void contentEdit();
     void plan_data();
     void plan();
     void wireTexts();
@@ -175,6 +177,43 @@ void MessageRulesTest::contentLimit()
     QVERIFY(messages::gbkLength(kept) <= messages::kContentLimitBytes);
 }
 
+void MessageRulesTest::contentEdit_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("cursor");
+    const QString full = QString(100, QChar(0x4E2D)); // 200 bytes
+    const QString a99 = QString(99, QChar(0x4E2D));
+    QTest::newRow("fits") << QStringLiteral("ab") << QStringLiteral("abc") << QStringLiteral("abc") << -1;
+    QTest::newRow("a character more at the end of a full box") << full << full + u'x' << full << 100;
+    QTest::newRow("typed in the middle of a full box: the end stays")
+        << full << full.left(50) + u'x' + full.mid(50) << full << 50;
+    QTest::newRow("pasted: cut to the room left") << a99 << a99.left(10) + QStringLiteral("abcd") + a99.mid(10)
+                                                  << a99.left(10) + QStringLiteral("ab") + a99.mid(10) << 12;
+    QTest::newRow("a Chinese character into one byte of room") << QString(199, u'a') << QString(199, u'a') + QChar(0x4E2D)
+                                                               << QString(199, u'a') << 199;
+    QTest::newRow("deleting from a too long text") << full + QStringLiteral("xyz") << full + QStringLiteral("xy")
+                                                   << full + QStringLiteral("xy") << -1;
+    QTest::newRow("typing into a too long text") << full + QStringLiteral("xy") << full + QStringLiteral("xyz")
+                                                 << full + QStringLiteral("xy") << 102;
+    QTest::newRow("replacing a selection with more") << QString(200, u'a')
+                                                     << QString(100, u'a') + QStringLiteral("中文") + QString(98, u'a')
+                                                     << QString(100, u'a') + QStringLiteral("中") + QString(98, u'a')
+                                                     << 101;
+}
+
+void MessageRulesTest::contentEdit()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, kept);
+    QFETCH(int, cursor);
+    const messages::ContentEdit e = messages::limitContentEdit(before, after, messages::kContentLimitBytes);
+    QCOMPARE(e.text, kept);
+    QCOMPARE(e.cursor, qsizetype(cursor));
+}
+
 void MessageRulesTest::plan_data()
 {
     QTest::addColumn<QString>("content");
@@ -240,9 +279,9 @@ void MessageRulesTest::wireTexts()
 {
     const QString user = QStringLiteral("张老师");
     const QStringList ticked = utf8List({"admin|1组", "刘老师|3组"});
-    QCOMPARE(messages::sendMessageText(user, messages::noAttachment(), QStringLiteral("明天开会"), ticked),
+    QCOMPARE(messages::sendMessageText(user, QStringLiteral("无"), QStringLiteral("明天开会"), ticked),
              gbk("FSXX≌张老师≌无≌明天开会≌∝admin|1组∝刘老师|3组"));
-    QCOMPARE(messages::sendMessageText(user, QByteArrayLiteral("20240301_a.txt"), QString(), {}),
+    QCOMPARE(messages::sendMessageText(user, QStringLiteral("20240301_a.txt"), QString(), {}),
              gbk("FSXX≌张老师≌20240301_a.txt≌20240301_a.txt≌"));
     QCOMPARE(messages::sendQuestion(QStringLiteral("无")), QStringLiteral("您确定发送[无]给指定用户吗?"));
     QCOMPARE(messages::attachmentAnnouncement(1300000, QStringLiteral("成绩单.xls"), user),
