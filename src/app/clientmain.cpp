@@ -3,6 +3,7 @@
 #include "core/mainwindow.h"
 #include "core/programstate.h"
 #include "core/services.h"
+#include "messages/messageswindow.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "wire/timing.h"
@@ -36,6 +37,12 @@ int clientMain(int argc, char *argv[])
     std::unique_ptr<core::ProgramState> state = core::createProgramState();
     {
         core::MainWindow window(*state, services);
+        core::WorkingWindows working;
+        working.messages = [&state, &services](QWidget *parent) {
+            messages::MessagesWindow messagesWindow(state->session, services, state->messages, parent);
+            messagesWindow.exec();
+        };
+        window.setWorkingWindows(std::move(working));
         if (window.onMainWindowCreated() && !state->session.isEnding()) {
             window.showMaximized();
             QApplication::exec();

@@ -5,17 +5,11 @@
 #include "wire/protocol.h"
 #include "wire/transfer.h"
 
-#include <QTextCodec>
+#include <algorithm>
 
 namespace messages {
 
 namespace {
-bool gbkHolds(const QString &text)
-{
-    static QTextCodec *const codec = QTextCodec::codecForName("GBK");
-    return codec->canEncode(text);
-}
-
 // One character as the box holds it: a surrogate pair stays whole.
 qsizetype characterEnd(const QString &text, qsizetype at)
 {
@@ -77,22 +71,12 @@ SendPlan planSend(const QString &content, const QString &filePath)
 {
     SendPlan plan;
     if (content.isEmpty() && filePath.isEmpty()) {
-        plan.refusal = SendPlan::Refusal::BothEmpty;
+        plan.bothEmpty = true;
         return plan;
     }
     plan.withFile = !filePath.isEmpty();
     plan.shownName = plan.withFile ? bareFileName(filePath) : QStringLiteral("无");
     plan.content = content.isEmpty() && plan.withFile ? plan.shownName : content;
-    // Both travel in "FSXX" and come back inside the records of "HQXX"; the name also travels in
-    // the upload announcement. Either would shift the fields it travels in.
-    for (const QString &text : {plan.content, plan.shownName}) {
-        if (!gbkHolds(text))
-            plan.refusal = SendPlan::Refusal::NotGbk;
-        else if (wire::carriesForbiddenSeparator(text, wire::FieldLevel::Record))
-            plan.refusal = SendPlan::Refusal::Separator;
-        if (plan.refusal != SendPlan::Refusal::None)
-            return plan;
-    }
     return plan;
 }
 

@@ -30,19 +30,14 @@ ContentEdit limitContentEdit(const QString &before, const QString &after, qsizet
 QString bareFileName(const QString &path);
 
 struct SendPlan {
-    enum class Refusal {
-        None,
-        BothEmpty, // "不能内容框和文件框同时为空！"
-        Separator, // the content or the file's name holds a separator
-        NotGbk,    // the content or the file's name holds a character GBK cannot hold
-    };
-    Refusal refusal = Refusal::None;
+    bool bothEmpty = false; // "不能内容框和文件框同时为空！"
     bool withFile = false;
     QString shownName; // "无" for a text message; the question shows it in its brackets
     QString content;   // what the content box holds from here on: the name when it was empty
 };
 
-// What a click on 发送 does with the content box and the file box.
+// What a click on 发送 does with the content box and the file box. The content and the name are
+// typed or picked text: the window refuses them at the record level before anything is sent.
 SendPlan planSend(const QString &content, const QString &filePath);
 
 // "您确定发送[" + shownName + "]给指定用户吗?"

@@ -10,7 +10,6 @@
 
 using wire::gbk;
 using Fill = messages::MessageListFill::Kind;
-using Refusal = messages::SendPlan::Refusal;
 
 namespace {
 QByteArray list(const QByteArray &payload) { return gbk("HQXX≌") + wire::digestText(payload) + gbk("≌") + payload; }
@@ -218,57 +217,40 @@ void MessageRulesTest::plan_data()
 {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("refusal");
+    QTest::addColumn<bool>("bothEmpty");
     QTest::addColumn<bool>("withFile");
     QTest::addColumn<QString>("shownName");
     QTest::addColumn<QString>("contentAfter");
 
     const QString none = QStringLiteral("无");
-    QTest::newRow("both empty") << QString() << QString() << int(Refusal::BothEmpty) << false << QString() << QString();
-    QTest::newRow("text message") << QStringLiteral("你好") << QString() << int(Refusal::None) << false << none
+    QTest::newRow("both empty") << QString() << QString() << true << false << QString() << QString();
+    QTest::newRow("text message") << QStringLiteral("你好") << QString() << false << false << none
                                   << QStringLiteral("你好");
-    QTest::newRow("blank content is content") << QStringLiteral(" ") << QString() << int(Refusal::None) << false
-                                              << none << QStringLiteral(" ");
+    QTest::newRow("blank content is content") << QStringLiteral(" ") << QString() << false << false << none
+                                              << QStringLiteral(" ");
     QTest::newRow("file, content empty: the name becomes the content")
-        << QString() << QStringLiteral("/home/张/文件/成绩单.xls") << int(Refusal::None) << true
-        << QStringLiteral("成绩单.xls") << QStringLiteral("成绩单.xls");
-    QTest::newRow("file with content") << QStringLiteral("请查收") << QStringLiteral("C:\\资料\\成绩单.xls")
-                                       << int(Refusal::None) << true << QStringLiteral("成绩单.xls")
-                                       << QStringLiteral("请查收");
-    QTest::newRow("path without a separator is its own name") << QString() << QStringLiteral("成绩单.xls")
-                                                              << int(Refusal::None) << true
-                                                              << QStringLiteral("成绩单.xls")
+        << QString() << QStringLiteral("/home/张/文件/成绩单.xls") << false << true << QStringLiteral("成绩单.xls")
+        << QStringLiteral("成绩单.xls");
+    QTest::newRow("file with content") << QStringLiteral("请查收") << QStringLiteral("C:\\资料\\成绩单.xls") << false
+                                       << true << QStringLiteral("成绩单.xls") << QStringLiteral("请查收");
+    QTest::newRow("path without a separator is its own name") << QString() << QStringLiteral("成绩单.xls") << false
+                                                              << true << QStringLiteral("成绩单.xls")
                                                               << QStringLiteral("成绩单.xls");
-    QTest::newRow("content with the field separator") << QStringLiteral("a≌b") << QString()
-                                                      << int(Refusal::Separator) << false << none
-                                                      << QStringLiteral("a≌b");
-    QTest::newRow("content with the record separator") << QStringLiteral("a∝b") << QString()
-                                                       << int(Refusal::Separator) << false << none
-                                                       << QStringLiteral("a∝b");
-    QTest::newRow("content with the record mark") << QStringLiteral("⊙") << QString() << int(Refusal::Separator)
-                                                  << false << none << QStringLiteral("⊙");
-    QTest::newRow("file name with the announcement marker")
-        << QStringLiteral("看") << QStringLiteral("/tmp/xQQCSWJ.txt") << int(Refusal::Separator) << true
-        << QStringLiteral("xQQCSWJ.txt") << QStringLiteral("看");
-    QTest::newRow("file name GBK cannot hold") << QString() << QStringLiteral("/tmp/한글.txt") << int(Refusal::NotGbk)
-                                               << true << QStringLiteral("한글.txt") << QStringLiteral("한글.txt");
-    QTest::newRow("content GBK cannot hold") << QStringLiteral("pässwörd") << QString() << int(Refusal::NotGbk) << false
-                                             << none << QStringLiteral("pässwörd");
-    QTest::newRow("emoji") << QString::fromUtf8("\xF0\x9F\x98\x80") << QString() << int(Refusal::NotGbk) << false
-                           << none << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("blank path is a file") << QString() << QStringLiteral(" ") << false << true << QStringLiteral(" ")
+                                          << QStringLiteral(" ");
 }
 
 void MessageRulesTest::plan()
 {
     QFETCH(QString, content);
     QFETCH(QString, path);
-    QFETCH(int, refusal);
+    QFETCH(bool, bothEmpty);
     QFETCH(bool, withFile);
     QFETCH(QString, shownName);
     QFETCH(QString, contentAfter);
     const messages::SendPlan p = messages::planSend(content, path);
-    QCOMPARE(int(p.refusal), refusal);
-    if (p.refusal == Refusal::BothEmpty)
+    QCOMPARE(p.bothEmpty, bothEmpty);
+    if (bothEmpty)
         return;
     QCOMPARE(p.withFile, withFile);
     QCOMPARE(p.shownName, shownName);
