@@ -35,7 +35,7 @@ void MessagesWalkthroughTest::fromOneUserToAnother()
     f.open();
     QVERIFY(f.waitForStatus(QStringLiteral("获取完成，文件类型的消息可双击打开。")));
     messages::MessagesWindow *w = f.window.get();
-    const int zhao = f.recipients().indexOf(QStringLiteral("赵老师|2组"));
+    const int zhao = int(f.recipients().indexOf(QStringLiteral("赵老师|2组")));
     QVERIFY(zhao >= 0);
 
     f.tick(zhao);
