@@ -160,7 +160,8 @@ void MessagesWindow::onMessagesWindowCreated()
         [window](const wire::Arrival &a) {
             if (window)
                 window->messagesReceiveHandler(a);
-        });
+        },
+        services_.timing.connectTimeoutMs);
     状态->setText(connected ? QStringLiteral("连接服务器成功。文件类型的消息可以双击打开文件！")
                             : QStringLiteral("连接服务器失败，请与管理员联系……"));
     // Sent whether or not the connect succeeded, as the only request of this opening.
@@ -204,7 +205,13 @@ void MessagesWindow::messagesReceiveHandler(const wire::Arrival &arrival)
 
 void MessagesWindow::takeDownloadHeader(const wire::Reply &r)
 {
-    wire::beginDownload(slots_.messagesDownload, *slots_.messagesConnection, services_.tempFolder(), r.text());
+    // The bar was set to 0 and shown when the attachment was asked for.
+    const wire::HeaderResult result =
+        wire::beginDownload(slots_.messagesDownload, *slots_.messagesConnection, services_.tempFolder(), r.text());
+    if (result == wire::HeaderResult::NameTooLong) {
+        进度条1->hide();
+        services_.prompts.message(this, QStringLiteral("文件名太长，不能保存到本地！"));
+    }
 }
 
 void MessagesWindow::takeDownloadChunk(const wire::Reply &r)
@@ -219,8 +226,11 @@ void MessagesWindow::takeDownloadChunk(const wire::Reply &r)
         进度条1->hide();
         services_.shell.openFile(services_.tempFolder() + QLatin1Char('/') + download.fileName);
         break;
-    default:
-        break; // re-asked, or stalled without a word, as every download is
+    case wire::ChunkResult::ReAsked:
+    case wire::ChunkResult::Overrun:
+    case wire::ChunkResult::WriteFailed:
+    case wire::ChunkResult::NoFile:
+        break; // asked again, or stopped without a word, as every download does
     }
 }
 
@@ -337,8 +347,13 @@ void MessagesWindow::sendMessage()
         return;
     }
     uploading_ = true;
-    wire::waitForUpload(upload);
+    wire::waitForUpload(upload, services_.timing);
     uploading_ = false;
+    // A file that could not be read to its end is the same fault as one that cannot be opened.
+    if (upload.readFailedFlag) {
+        services_.prompts.message(this, notReadable, QStringLiteral("发送失败"));
+        return;
+    }
     // The server's reason has been shown already.
     if (upload.underReviewFlag || upload.failedFlag)
         return;

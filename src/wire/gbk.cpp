@@ -3,6 +3,7 @@
 #include <QTextCodec>
 
 #include <cstring>
+#include <limits>
 
 namespace wire {
 
@@ -22,8 +23,11 @@ QString fromGbk(const QByteArray &bytes) { return codec()->toUnicode(cutAtZero(b
 
 bool fitsGbk(const QString &text)
 {
+    // The codec counts in int; a text longer than that is no typed text.
+    if (text.size() > std::numeric_limits<int>::max())
+        return false;
     QTextCodec::ConverterState state;
-    const QByteArray bytes = codec()->fromUnicode(text.constData(), text.size(), &state);
+    const QByteArray bytes = codec()->fromUnicode(text.constData(), static_cast<int>(text.size()), &state);
     return state.invalidChars == 0 && codec()->toUnicode(bytes) == text;
 }
 
@@ -64,6 +68,10 @@ QList<QByteArray> gbkSplit(const QByteArray &text, const QByteArray &sep)
 
 QList<QByteArray> byteSplit(const QByteArray &bytes, const QByteArray &sep)
 {
+    // An empty separator is found everywhere without moving on: the text stays one field, as
+    // gbkSplit keeps it.
+    if (sep.isEmpty())
+        return {bytes};
     QList<QByteArray> out;
     qsizetype start = 0;
     qsizetype pos;

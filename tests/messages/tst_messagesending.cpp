@@ -3,7 +3,6 @@
 #include "messagesfixture.h"
 #include "support/testfiles.h"
 #include "wire/gbk.h"
-#include "wire/timing.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -225,7 +224,6 @@ void MessageSendingTest::uploadTimesOut()
 {
     Opened f;
     f.timing.uploadRounds = 25;
-    wire::timing().uploadRounds = 25;
     f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
     f.window->编辑框3->setText(f.localFile(QStringLiteral("c.txt"), QByteArrayLiteral("c")));
     f.prompts.questionAnswers = {true};
