@@ -3,6 +3,7 @@
 #include "core/mainwindow.h"
 #include "core/programstate.h"
 #include "core/services.h"
+#include "messages/messageswindow.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "submission/submissionwindow.h"
@@ -38,9 +39,13 @@ int clientMain(int argc, char *argv[])
     {
         core::MainWindow window(*state, services);
         core::WorkingWindows windows;
-        windows.submission = [&](QWidget *parent) {
+        windows.submission = [&state, &services](QWidget *parent) {
             submission::SubmissionWindow submissionWindow(state->session, services, state->submission, parent);
             submissionWindow.exec();
+        };
+        windows.messages = [&state, &services](QWidget *parent) {
+            messages::MessagesWindow messagesWindow(state->session, services, state->messages, parent);
+            messagesWindow.exec();
         };
         window.setWorkingWindows(std::move(windows));
         if (window.onMainWindowCreated() && !state->session.isEnding()) {

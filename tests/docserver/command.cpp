@@ -64,6 +64,7 @@ CommandTable defaultCommands()
     addAccountCommands(table);
     addDownloadCommands(table);
     addSubmissionCommands(table);
+    addMessageCommands(table);
     addDocumentCommands(table);
     return table;
 }

@@ -63,6 +63,7 @@ CommandTable defaultCommands();
 void addAccountCommands(CommandTable &table);
 void addDownloadCommands(CommandTable &table);
 void addSubmissionCommands(CommandTable &table);
+void addMessageCommands(CommandTable &table);
 void addDocumentCommands(CommandTable &table); // NEWMSG, DKFB, CXSH
 
 // The address "DKFB" answers for a published document.

@@ -1,0 +1,435 @@
+#include "messages/messageswindow.h"
+
+#include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
+#include "core/typedtext.h"
+#include "messages/messagelist.h"
+#include "messages/recipients.h"
+#include "messages/sendrules.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "wire/gbk.h"
+#include "wire/replytable.h"
+#include "wire/serverconnection.h"
+#include "wire/timing.h"
+#include "wire/transfer.h"
+#include "wire/transfermarkers.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTextCursor>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace messages {
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *l = named(new QLabel(text, parent), name, geometry);
+    // Server texts appear here too: never read as markup.
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *b = named(new QPushButton(text, parent), name, geometry);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+struct Column {
+    const char16_t *title;
+    int width;
+};
+constexpr Column kColumns[MessageColumnCount] = {
+    {u"  留言时间", 180}, {u"留言人", 80}, {u"类型", 50}, {u"留言内容", 1000}, {u"文件地址", 200}};
+
+const QString kNotReadable = QStringLiteral("] 发送失败！请确认文件保存并关闭！");
+
+} // namespace
+
+MessagesWindow::MessagesWindow(core::Session &session, const core::Services &services, core::MessagesSlots &slots,
+                               QWidget *parent)
+    : QDialog(parent)
+    , session_(session)
+    , services_(services)
+    , slots_(slots)
+{
+    setObjectName(QStringLiteral("MessagesWindow"));
+    setWindowTitle(QStringLiteral("消息及文件发送管理"));
+    setFixedSize(1063, 684);
+    buildControls();
+    buildReceiveTable();
+    onMessagesWindowCreated();
+}
+
+MessagesWindow::~MessagesWindow() = default;
+
+void MessagesWindow::buildControls()
+{
+    状态 = caption(this, "状态", QStringLiteral("……"), QRect(80, 7, 704, 33));
+    状态->setFont(QFont(QStringLiteral("微软雅黑"), 12));
+
+    显示表格 = named(new QTreeWidget(this), "显示表格", QRect(23, 48, 986, 216));
+    显示表格->setColumnCount(MessageColumnCount);
+    QStringList titles;
+    for (const Column &c : kColumns)
+        titles << QString::fromUtf16(c.title);
+    显示表格->setHeaderLabels(titles);
+    for (int i = 0; i < MessageColumnCount; ++i)
+        显示表格->setColumnWidth(i, kColumns[i].width);
+    显示表格->setRootIsDecorated(false);
+    显示表格->setItemsExpandable(false);
+    显示表格->setUniformRowHeights(true);
+    显示表格->setAllColumnsShowFocus(true);
+    显示表格->setSelectionMode(QAbstractItemView::SingleSelection);
+    显示表格->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    显示表格->header()->setStretchLastSection(false);
+
+    进度条1 = named(new QProgressBar(this), "进度条1", QRect(344, 280, 214, 12));
+    进度条1->setRange(0, 100);
+    进度条1->setTextVisible(false);
+    进度条1->hide();
+
+    标签7 = caption(this, "标签7", QStringLiteral("请选择发送对象："), QRect(32, 273, 104, 24));
+    按钮6 = button(this, "按钮6", QStringLiteral("全 选"), QRect(144, 272, 56, 24));
+    显示表格7 = named(new QListWidget(this), "显示表格7", QRect(25, 304, 984, 152));
+    // Many users side by side, as a report list with check boxes shows them.
+    显示表格7->setFlow(QListView::TopToBottom);
+    显示表格7->setWrapping(true);
+    显示表格7->setResizeMode(QListView::Adjust);
+
+    标签5 = caption(this, "标签5", QStringLiteral("请输入发送内容(100字)："), QRect(34, 469, 232, 21));
+    编辑框2 = named(new QPlainTextEdit(this), "编辑框2", QRect(24, 492, 985, 60));
+    编辑框2->setTabChangesFocus(true);
+    标签6 = caption(this, "标签6", QStringLiteral("请选择发送的文件："), QRect(36, 553, 232, 24));
+    编辑框3 = named(new QLineEdit(this), "编辑框3", QRect(24, 579, 497, 32));
+    按钮5 = button(this, "按钮5", QStringLiteral("浏览"), QRect(536, 580, 80, 32));
+    按钮4 = button(this, "按钮4", QStringLiteral("发 送"), QRect(801, 578, 88, 36));
+    按钮2 = button(this, "按钮2", QStringLiteral("返 回"), QRect(920, 578, 89, 36));
+
+    时钟1 = new QTimer(this);
+    时钟1->setObjectName(QStringLiteral("时钟1"));
+    时钟1->setInterval(services_.timing.activeClearMs);
+
+    connect(按钮5, &QPushButton::clicked, this, &MessagesWindow::pickAttachmentFile);
+    connect(按钮4, &QPushButton::clicked, this, &MessagesWindow::sendMessage);
+    connect(显示表格, &QTreeWidget::currentItemChanged, this, &MessagesWindow::tickSenderAsRecipient);
+    connect(按钮6, &QPushButton::clicked, this, &MessagesWindow::toggleAllRecipients);
+    connect(显示表格, &QTreeWidget::itemDoubleClicked, this, &MessagesWindow::openAttachment);
+    connect(按钮2, &QPushButton::clicked, this, &MessagesWindow::leaveMessagesWindow);
+    connect(时钟1, &QTimer::timeout, this, &MessagesWindow::messagesDownloadWatchdog);
+    connect(编辑框2, &QPlainTextEdit::textChanged, this, &MessagesWindow::limitContent);
+}
+
+void MessagesWindow::onMessagesWindowCreated()
+{
+    // The connect blocks for up to five seconds: the window is drawn first, and modal from here
+    // on, since exec() cannot make a shown window modal.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QCoreApplication::processEvents();
+    时钟1->start();
+
+    // The connection outlives the window when it is closed other than by 返回: what arrives
+    // after the window has gone is dropped, never handed to a window that no longer exists.
+    wire::ServerConnection &conn = *slots_.messagesConnection;
+    const QPointer<MessagesWindow> window(this);
+    const bool connected = conn.connectToServer(
+        session_.serverPort(), session_.serverAddress(),
+        [window](const wire::Arrival &a) {
+            if (window)
+                window->messagesReceiveHandler(a);
+        },
+        services_.timing.connectTimeoutMs);
+    状态->setText(connected ? QStringLiteral("连接服务器成功。文件类型的消息可以双击打开文件！")
+                            : QStringLiteral("连接服务器失败，请与管理员联系……"));
+    // Sent whether or not the connect succeeded, as the only request of this opening.
+    conn.sendText(messageListRequest(session_.currentUserName()));
+
+    显示表格7->clear();
+    for (const QString &entry : recipientEntries(session_.userGroupEntries())) {
+        auto *item = new QListWidgetItem(entry, 显示表格7);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void MessagesWindow::buildReceiveTable()
+{
+    receiveTable_ = std::make_unique<wire::ReplyTable>();
+    const auto abort = [this](const QString &box) {
+        return [this, box](const wire::Reply &r) { takeUploadAbort(r, box); };
+    };
+    (*receiveTable_)
+        .prefix(QByteArrayLiteral("QQXZWJ"), [this](const wire::Reply &r) { takeDownloadHeader(r); })
+        .prefix(wire::kBlockDelimiter, [this](const wire::Reply &r) { takeDownloadChunk(r); })
+        .word(wire::gbk("开始传送"), [this](const wire::Reply &r) { takeNextChunkRequest(r); })
+        .word(wire::gbk("重新传送"), [this](const wire::Reply &r) { takeResendRequest(r); })
+        .word(wire::gbk("传送完成"), [this](const wire::Reply &r) { takeUploadFinished(r); })
+        .word(wire::gbk("文件正在修改"), abort(QStringLiteral("此文件有人正在提交，请稍后再试……")))
+        .word(wire::gbk("写文件错"), abort({}))
+        .word(wire::gbk("文件不存在"), abort(QStringLiteral("服务器此文件不存在或者读取错误")))
+        .word(wire::gbk("写入失败"), abort({}))
+        .word(wire::gbk("文件正在审核"), abort(QStringLiteral("此文件正在审核，不能操作！")))
+        .word(wire::gbk("服务器忙"), abort(QStringLiteral("服务器忙，请稍后再试……")))
+        .word(QByteArrayLiteral("HQXX"), [this](const wire::Reply &r) { takeMessageList(r); });
+}
+
+void MessagesWindow::messagesReceiveHandler(const wire::Arrival &arrival)
+{
+    receiveTable_->dispatch(wire::fetchArrival(arrival, true));
+}
+
+// ---- the receive handler's tests ----
+
+void MessagesWindow::takeDownloadHeader(const wire::Reply &r)
+{
+    // The bar was set to 0 and shown when the attachment was asked for.
+    const wire::HeaderResult result =
+        wire::beginDownload(slots_.messagesDownload, *slots_.messagesConnection, services_.tempFolder(), r.text());
+    if (result == wire::HeaderResult::NameTooLong) {
+        进度条1->hide();
+        services_.prompts.message(this, QStringLiteral("文件名太长，不能保存到本地！"));
+    }
+}
+
+void MessagesWindow::takeDownloadChunk(const wire::Reply &r)
+{
+    wire::DownloadState &download = slots_.messagesDownload;
+    switch (wire::receiveDownloadChunk(download, *slots_.messagesConnection, r.bytes())) {
+    case wire::ChunkResult::Written:
+        进度条1->setValue(wire::downloadPercent(download));
+        break;
+    case wire::ChunkResult::Completed:
+        进度条1->setValue(100);
+        进度条1->hide();
+        services_.shell.openFile(services_.tempFolder() + QLatin1Char('/') + download.fileName);
+        break;
+    case wire::ChunkResult::ReAsked:
+    case wire::ChunkResult::Overrun:
+    case wire::ChunkResult::WriteFailed:
+    case wire::ChunkResult::NoFile:
+        break; // asked again, or stopped without a word, as every download does
+    }
+}
+
+void MessagesWindow::takeNextChunkRequest(const wire::Reply &)
+{
+    wire::sendNextUploadChunk(slots_.messagesUpload, *slots_.messagesConnection);
+}
+
+void MessagesWindow::takeResendRequest(const wire::Reply &)
+{
+    wire::resendUploadChunk(slots_.messagesUpload, *slots_.messagesConnection);
+}
+
+void MessagesWindow::takeUploadFinished(const wire::Reply &r)
+{
+    // "传送完成≌name≌stored name"; in any other form the message goes without its file. The
+    // name is in place before the done flag ends the send's wait.
+    if (r.fieldCount() == 3)
+        slots_.attachmentName = wire::fromGbk(r.field(3));
+    wire::finishUpload(slots_.messagesUpload);
+}
+
+void MessagesWindow::takeUploadAbort(const wire::Reply &r, const QString &box)
+{
+    wire::abortUpload(slots_.messagesUpload, r.field(1));
+    进度条1->hide();
+    if (!box.isEmpty())
+        services_.prompts.message(this, box);
+}
+
+void MessagesWindow::takeMessageList(const wire::Reply &r)
+{
+    const MessageListFill fill = fillMessageList(r.text());
+    switch (fill.kind) {
+    case MessageListFill::Kind::AskAgain:
+        slots_.messagesConnection->sendText(messageListRequest(session_.currentUserName()));
+        return;
+    case MessageListFill::Kind::Empty:
+        显示表格->clear();
+        状态->setText(QStringLiteral("共0条消息。"));
+        return;
+    case MessageListFill::Kind::Rows:
+        break;
+    }
+    状态->setText(QStringLiteral("正在获取消息，请稍后……"));
+    QList<QTreeWidgetItem *> items;
+    for (const QStringList &row : fill.rows)
+        items << new QTreeWidgetItem(row);
+    显示表格->insertTopLevelItems(0, items);
+    状态->setText(QStringLiteral("获取完成，文件类型的消息可双击打开。"));
+}
+
+// ---- the window's own handlers ----
+
+void MessagesWindow::pickAttachmentFile()
+{
+    编辑框3->setText(services_.prompts.openFile(this, QString()));
+}
+
+void MessagesWindow::limitContent()
+{
+    if (settingContent_)
+        return;
+    const ContentEdit kept = limitContentEdit(lastContent_, 编辑框2->toPlainText(), kContentLimitBytes);
+    lastContent_ = kept.text;
+    if (kept.text == 编辑框2->toPlainText())
+        return;
+    settingContent_ = true;
+    编辑框2->setPlainText(kept.text);
+    QTextCursor cursor = 编辑框2->textCursor();
+    cursor.setPosition(int(kept.cursor));
+    编辑框2->setTextCursor(cursor);
+    settingContent_ = false;
+}
+
+void MessagesWindow::setContent(const QString &text)
+{
+    // The file's name goes in whole, as the message will carry it; typing is what the limit stops.
+    settingContent_ = true;
+    编辑框2->setPlainText(text);
+    settingContent_ = false;
+    lastContent_ = text;
+}
+
+void MessagesWindow::sendMessage()
+{
+    const SendPlan plan = planSend(编辑框2->toPlainText(), 编辑框3->text());
+    if (plan.bothEmpty) {
+        services_.prompts.message(this, QStringLiteral("不能内容框和文件框同时为空！"));
+        return;
+    }
+    if (plan.content != 编辑框2->toPlainText())
+        setContent(plan.content);
+    // Both come back to every recipient inside the records of the list, the name also in the
+    // upload announcement.
+    if (core::refuseTypedText(services_, this, plan.content, wire::FieldLevel::Record)
+        || core::refuseTypedText(services_, this, plan.shownName, wire::FieldLevel::Record))
+        return;
+    if (!services_.prompts.question(this, sendQuestion(plan.shownName), QString()))
+        return;
+    slots_.attachmentName = QStringLiteral("无");
+    if (!plan.withFile) {
+        sendMessageCommand(slots_.attachmentName);
+        return;
+    }
+
+    wire::UploadState &upload = slots_.messagesUpload;
+    const QString path = 编辑框3->text();
+    const QString notReadable = QStringLiteral("文件[") + plan.shownName + kNotReadable;
+    const QByteArray announcement =
+        attachmentAnnouncement(QFileInfo(path).size(), plan.shownName, session_.currentUserName());
+    if (!wire::announceUpload(upload, *slots_.messagesConnection, path, announcement)) {
+        services_.prompts.message(this, notReadable, QStringLiteral("发送失败"));
+        return;
+    }
+    uploading_ = true;
+    wire::waitForUpload(upload, services_.timing);
+    uploading_ = false;
+    // A file that could not be read to its end is the same fault as one that cannot be opened.
+    if (upload.readFailedFlag) {
+        services_.prompts.message(this, notReadable, QStringLiteral("发送失败"));
+        return;
+    }
+    // The server's reason has been shown already.
+    if (upload.underReviewFlag || upload.failedFlag)
+        return;
+    // A finished upload gave the stored name; after a time-out the message goes without it.
+    sendMessageCommand(slots_.attachmentName);
+}
+
+void MessagesWindow::sendMessageCommand(const QString &attachment)
+{
+    QStringList ticked;
+    for (int i = 0; i < 显示表格7->count(); ++i)
+        if (显示表格7->item(i)->checkState() == Qt::Checked)
+            ticked << 显示表格7->item(i)->text();
+    slots_.messagesConnection->sendText(
+        sendMessageText(session_.currentUserName(), attachment, 编辑框2->toPlainText(), ticked));
+    编辑框3->clear();
+    setContent(QString());
+    services_.prompts.message(this, QStringLiteral("已发送！"));
+}
+
+void MessagesWindow::tickSenderAsRecipient()
+{
+    const QTreeWidgetItem *current = 显示表格->currentItem();
+    if (!current)
+        return;
+    QStringList entries;
+    for (int i = 0; i < 显示表格7->count(); ++i)
+        entries << 显示表格7->item(i)->text();
+    const QList<bool> ticks = ticksForSender(entries, current->text(SenderColumn));
+    for (int i = 0; i < 显示表格7->count(); ++i)
+        显示表格7->item(i)->setCheckState(ticks.at(i) ? Qt::Checked : Qt::Unchecked);
+}
+
+void MessagesWindow::toggleAllRecipients()
+{
+    QList<bool> ticks;
+    for (int i = 0; i < 显示表格7->count(); ++i)
+        ticks << (显示表格7->item(i)->checkState() == Qt::Checked);
+    ticks = toggledTicks(ticks);
+    for (int i = 0; i < 显示表格7->count(); ++i)
+        显示表格7->item(i)->setCheckState(ticks.at(i) ? Qt::Checked : Qt::Unchecked);
+}
+
+void MessagesWindow::openAttachment()
+{
+    const QTreeWidgetItem *current = 显示表格->currentItem();
+    if (!current || isTextMessage(current->text(KindColumn)))
+        return;
+    const QString fileAddress = current->text(FileAddressColumn);
+    switch (wire::requestDownload(slots_.messagesDownload, *slots_.messagesConnection, services_.tempFolder(),
+                                  fileAddress, attachmentDownloadRequest(fileAddress, session_.currentUserName()))) {
+    case wire::DownloadRequestResult::Busy:
+        services_.prompts.selfClosing(QStringLiteral("文件正在下载中，请稍后……"), QStringLiteral("请稍后"),
+                                      services_.timing.selfClosingBoxMs, true);
+        return;
+    case wire::DownloadRequestResult::LocalFileOpen:
+        services_.prompts.message(this, QStringLiteral("本地此文件未关闭"));
+        return;
+    case wire::DownloadRequestResult::Sent:
+        进度条1->setValue(0);
+        进度条1->show();
+        return;
+    }
+}
+
+void MessagesWindow::leaveMessagesWindow()
+{
+    // Left while a send waits for its attachment: no word can come any more, so the upload ends
+    // here as failed, rather than the wait running out minutes later and calling the message
+    // sent that went nowhere.
+    if (uploading_)
+        wire::abortUpload(slots_.messagesUpload, QByteArray());
+    slots_.messagesConnection->disconnectFromServer();
+    close();
+}
+
+void MessagesWindow::messagesDownloadWatchdog() { slots_.messagesDownload.active = false; }
+
+} // namespace messages

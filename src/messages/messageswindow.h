@@ -1,0 +1,92 @@
+#pragma once
+// The messages window "消息及文件发送管理": the user's messages, the recipients, sending a
+// message with an optional attachment, and opening an attachment. The main window opens it
+// modally; its connection, transfer states and attachment name belong to core and outlive it.
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace core {
+class Session;
+struct Services;
+struct MessagesSlots;
+}
+namespace wire {
+struct Arrival;
+class Reply;
+class ReplyTable;
+}
+
+namespace messages {
+
+class MessagesWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Draws itself, connects messagesConnection, asks for the list and lists the recipients
+    // before it returns.
+    MessagesWindow(core::Session &session, const core::Services &services, core::MessagesSlots &slots,
+                   QWidget *parent = nullptr);
+    ~MessagesWindow() override;
+
+    QLabel *状态;
+    QTreeWidget *显示表格;   // the messages
+    QProgressBar *进度条1;   // attachment download
+    QLabel *标签7;
+    QPushButton *按钮6;      // 全选
+    QListWidget *显示表格7;  // the recipients, each with a tick
+    QLabel *标签5;
+    QPlainTextEdit *编辑框2; // the content, at most 200 GBK bytes
+    QLabel *标签6;
+    QLineEdit *编辑框3;      // the attachment's path
+    QPushButton *按钮5;      // 浏览
+    QPushButton *按钮4;      // 发送
+    QPushButton *按钮2;      // 返回
+    QTimer *时钟1;           // download watchdog
+
+    void messagesReceiveHandler(const wire::Arrival &arrival);
+
+    void pickAttachmentFile();
+    void sendMessage();
+    void tickSenderAsRecipient();
+    void toggleAllRecipients();
+    void openAttachment();
+    void leaveMessagesWindow();
+    void messagesDownloadWatchdog();
+
+private:
+    void buildControls();
+    void onMessagesWindowCreated();
+    void buildReceiveTable();
+    void sendMessageCommand(const QString &attachment);
+    void limitContent();
+    void setContent(const QString &text);
+
+    // The receive handler's tests, in order.
+    void takeDownloadHeader(const wire::Reply &r);
+    void takeDownloadChunk(const wire::Reply &r);
+    void takeNextChunkRequest(const wire::Reply &r);
+    void takeResendRequest(const wire::Reply &r);
+    void takeUploadFinished(const wire::Reply &r);
+    void takeUploadAbort(const wire::Reply &r, const QString &box);
+    void takeMessageList(const wire::Reply &r);
+
+    core::Session &session_;
+    const core::Services &services_;
+    core::MessagesSlots &slots_;
+    std::unique_ptr<wire::ReplyTable> receiveTable_;
+    bool settingContent_ = false;
+    QString lastContent_; // the content box as the limit last let it stand
+    bool uploading_ = false; // a send waits for its attachment's upload
+};
+
+} // namespace messages

@@ -1,0 +1,272 @@
+// Sending from the messages window against the server double: text messages, attachments with
+// their upload, the server's refusals, and the content box's limit.
+#include "messagesfixture.h"
+#include "support/testfiles.h"
+#include "wire/gbk.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using messagestest::MessagesFixture;
+using wire::gbk;
+
+namespace {
+const QString kListDone = QStringLiteral("获取完成，文件类型的消息可双击打开。");
+
+// The fixture with the window open and its list in.
+struct Opened : MessagesFixture {
+    explicit Opened(const QString &user = QStringLiteral("张老师")) : MessagesFixture(user)
+    {
+        open();
+        waitForStatus(kListDone);
+        server.clearReceived();
+    }
+    void send() { QTest::mouseClick(window->按钮4, Qt::LeftButton); }
+    // A file of that content in a folder of its own, outside the program folder.
+    QString localFile(const QString &name, const QByteArray &content)
+    {
+        const QString relative = QStringLiteral("picked/") + name;
+        writeFile(relative, content);
+        return path(relative);
+    }
+};
+} // namespace
+
+class MessageSendingTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textMessage();
+    void notSent_data();
+    void notSent();
+    void fileMessage();
+    void fileMessageWithContentAndResend();
+    void browse();
+    void fileThatCannotBeRead();
+    void serverRefusesUpload_data();
+    void serverRefusesUpload();
+    void uploadTimesOut();
+    void leftWhileUploading();
+    void contentLimit();
+};
+
+void MessageSendingTest::textMessage()
+{
+    Opened f;
+    f.window->编辑框2->setPlainText(QStringLiteral("明天开会"));
+    f.tick(0);
+    f.tick(5);
+    f.prompts.questionAnswers = {true};
+    f.send();
+    QVERIFY(f.waitForReceived(gbk("FSXX≌张老师≌无≌明天开会≌∝admin|1组∝刘老师|3组")));
+    QCOMPARE(f.received().size(), 1);
+    QCOMPARE(f.prompts.texts(), (QStringList{QStringLiteral("您确定发送[无]给指定用户吗?"), QStringLiteral("已发送！")}));
+    QCOMPARE(f.window->编辑框2->toPlainText(), QString());
+    QCOMPARE(f.recipients().filter(QStringLiteral("+")).size(), 2); // ticks stay
+    QCOMPARE(f.rows().size(), 2);
+    // The double keeps it for its recipients.
+    QCOMPARE(f.server.data().messages.last().content, gbk("明天开会"));
+
+    // Nobody ticked: it goes all the same, with an empty recipients field.
+    f.window->显示表格7->item(0)->setCheckState(Qt::Unchecked);
+    f.window->显示表格7->item(5)->setCheckState(Qt::Unchecked);
+    f.window->编辑框2->setPlainText(QStringLiteral("x"));
+    f.prompts.questionAnswers = {true};
+    f.send();
+    QVERIFY(f.waitForReceived(gbk("FSXX≌张老师≌无≌x≌")));
+}
+
+void MessageSendingTest::notSent_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("boxes");
+    const QString separator = QStringLiteral("输入的内容中不能含有字符“≌”，请修改后重试！");
+    QTest::newRow("both empty") << QString() << QString() << true
+                                << QStringList{QStringLiteral("不能内容框和文件框同时为空！")};
+    QTest::newRow("answered No") << QStringLiteral("你好") << QString() << false
+                                 << QStringList{QStringLiteral("您确定发送[无]给指定用户吗?")};
+    QTest::newRow("field separator") << QStringLiteral("a≌b") << QString() << true << QStringList{separator};
+    QTest::newRow("record separator") << QStringLiteral("a∝b") << QString() << true << QStringList{separator};
+    QTest::newRow("separator in the file name") << QString() << QStringLiteral("/tmp/a⊙b.txt") << true
+                                                << QStringList{separator};
+    QTest::newRow("not GBK") << QStringLiteral("한글") << QString() << true
+                             << QStringList{QStringLiteral("输入的内容中含有不能使用的字符，请修改后重试！")};
+}
+
+void MessageSendingTest::notSent()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, file);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, boxes);
+    Opened f;
+    f.window->编辑框2->setPlainText(content);
+    f.window->编辑框3->setText(file);
+    f.prompts.questionAnswers = {yes};
+    f.send();
+    QTest::qWait(50);
+    QCOMPARE(f.prompts.texts(), boxes);
+    QCOMPARE(f.received(), QList<QByteArray>());
+}
+
+void MessageSendingTest::fileMessage()
+{
+    Opened f;
+    const QByteArray content = testfiles::noise(1300000, 5);
+    f.window->编辑框3->setText(f.localFile(QStringLiteral("成绩单.xls"), content));
+    f.tick(4); // 赵老师
+    f.prompts.questionAnswers = {true};
+    f.prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &s) {
+        // The content box shows the name before the question.
+        if (s.kind == QStringLiteral("question"))
+            QCOMPARE(f.window->编辑框2->toPlainText(), QStringLiteral("成绩单.xls"));
+    };
+    f.send();
+    QVERIFY(f.waitForCount(gbk("FSXX≌"), 1));
+    QCOMPARE(f.prompts.texts(),
+             (QStringList{QStringLiteral("您确定发送[成绩单.xls]给指定用户吗?"), QStringLiteral("已发送！")}));
+    const QList<QByteArray> log = f.received();
+    QCOMPARE(log.size(), 5);
+    QCOMPARE(log.at(0), gbk("QQCSWJ1300000QQCSWJ成绩单.xlsQQCSWJ0QQCSWJ1QQCSWJ2QQCSWJ3QQCSWJ4QQCSWJ张老师"));
+    QVERIFY(log.at(1).startsWith("JXCSWJ[600000 bytes]"));
+    QVERIFY(log.at(3).startsWith("JXCSWJ[100000 bytes]"));
+    const QByteArray stored = f.server.data().attachmentNames.last();
+    QCOMPARE(log.at(4), gbk("FSXX≌张老师≌") + stored + gbk("≌成绩单.xls≌∝赵老师|2组"));
+    QCOMPARE(f.state->messages.attachmentName, wire::fromGbk(stored));
+    QFile kept(f.server.dataDir() + QStringLiteral("/attachments/") + wire::fromGbk(stored));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    QCOMPARE(f.window->编辑框3->text(), QString());
+    QCOMPARE(f.window->编辑框2->toPlainText(), QString());
+}
+
+void MessageSendingTest::fileMessageWithContentAndResend()
+{
+    Opened f;
+    f.server.resendUploadChunk(1);
+    f.window->编辑框2->setPlainText(QStringLiteral("请查收"));
+    f.window->编辑框3->setText(f.localFile(QStringLiteral("a.txt"), QByteArrayLiteral("abc")));
+    f.prompts.questionAnswers = {true};
+    f.send();
+    QVERIFY(f.waitForCount(gbk("FSXX≌"), 1));
+    const QList<QByteArray> log = f.received();
+    // The chunk asked for again goes again, and the whole file is there.
+    QCOMPARE(log.size(), 4);
+    QVERIFY(log.at(1).startsWith("JXCSWJ[3 bytes]"));
+    QCOMPARE(log.at(1), log.at(2));
+    QCOMPARE(log.at(3), gbk("FSXX≌张老师≌") + f.server.data().attachmentNames.last() + gbk("≌请查收≌"));
+}
+
+void MessageSendingTest::browse()
+{
+    Opened f;
+    f.prompts.openFileAnswers = {QStringLiteral("/home/u/报告.doc")};
+    QTest::mouseClick(f.window->按钮5, Qt::LeftButton);
+    QCOMPARE(f.window->编辑框3->text(), QStringLiteral("/home/u/报告.doc"));
+    // Nothing chosen: the box takes the dialog's empty name.
+    QTest::mouseClick(f.window->按钮5, Qt::LeftButton);
+    QCOMPARE(f.window->编辑框3->text(), QString());
+}
+
+void MessageSendingTest::fileThatCannotBeRead()
+{
+    Opened f;
+    f.window->编辑框3->setText(f.path(QStringLiteral("picked/gone.txt")));
+    f.prompts.questionAnswers = {true};
+    f.send();
+    QCOMPARE(f.prompts.shown.last().text, QStringLiteral("文件[gone.txt] 发送失败！请确认文件保存并关闭！"));
+    QCOMPARE(f.prompts.shown.last().title, QStringLiteral("发送失败"));
+    QTest::qWait(50);
+    QCOMPARE(f.received(), QList<QByteArray>());
+}
+
+void MessageSendingTest::serverRefusesUpload_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("afterChunks");
+    QTest::addColumn<QString>("box"); // empty: none
+    QTest::newRow("文件正在修改") << QStringLiteral("文件正在修改") << 0 << QStringLiteral("此文件有人正在提交，请稍后再试……");
+    QTest::newRow("写文件错") << QStringLiteral("写文件错") << 0 << QString();
+    QTest::newRow("文件不存在") << QStringLiteral("文件不存在") << 1 << QStringLiteral("服务器此文件不存在或者读取错误");
+    QTest::newRow("写入失败") << QStringLiteral("写入失败") << 1 << QString();
+    QTest::newRow("文件正在审核") << QStringLiteral("文件正在审核") << 0 << QStringLiteral("此文件正在审核，不能操作！");
+    QTest::newRow("服务器忙") << QStringLiteral("服务器忙") << 0 << QStringLiteral("服务器忙，请稍后再试……");
+}
+
+void MessageSendingTest::serverRefusesUpload()
+{
+    QFETCH(QString, word);
+    QFETCH(int, afterChunks);
+    QFETCH(QString, box);
+    Opened f;
+    f.server.abortUpload(wire::toGbk(word), afterChunks);
+    f.window->编辑框3->setText(f.localFile(QStringLiteral("b.txt"), testfiles::noise(700000, 9)));
+    f.prompts.questionAnswers = {true};
+    f.send();
+    QStringList boxes{QStringLiteral("您确定发送[b.txt]给指定用户吗?")};
+    if (!box.isEmpty())
+        boxes << box;
+    QCOMPARE(f.prompts.texts(), boxes);
+    QVERIFY(f.state->messages.messagesUpload.failedFlag);
+    QCOMPARE(bool(f.state->messages.messagesUpload.underReviewFlag), word == QStringLiteral("文件正在审核"));
+    QTest::qWait(50);
+    QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>());
+    // The boxes keep what was typed, to try again.
+    QCOMPARE(f.window->编辑框2->toPlainText(), QStringLiteral("b.txt"));
+}
+
+void MessageSendingTest::uploadTimesOut()
+{
+    Opened f;
+    f.timing.uploadRounds = 25;
+    f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
+    f.window->编辑框3->setText(f.localFile(QStringLiteral("c.txt"), QByteArrayLiteral("c")));
+    f.prompts.questionAnswers = {true};
+    f.send();
+    // The message goes without its file.
+    QVERIFY(f.waitForReceived(gbk("FSXX≌张老师≌无≌c.txt≌")));
+    QCOMPARE(f.prompts.texts().last(), QStringLiteral("已发送！"));
+}
+
+void MessageSendingTest::leftWhileUploading()
+{
+    Opened f;
+    f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
+    f.window->编辑框3->setText(f.localFile(QStringLiteral("d.txt"), QByteArrayLiteral("d")));
+    f.prompts.questionAnswers = {true};
+    QTimer::singleShot(100, f.window.get(), [&] { QTest::mouseClick(f.window->按钮2, Qt::LeftButton); });
+    f.send(); // returns once the wait has ended
+    QVERIFY(!f.state->messages.messagesConnection->isConnected());
+    QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("您确定发送[d.txt]给指定用户吗?")});
+    QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>());
+}
+
+void MessageSendingTest::contentLimit()
+{
+    Opened f;
+    QPlainTextEdit *box = f.window->编辑框2;
+    box->setFocus();
+    // Chinese comes from the input method, a whole word at a time.
+    QInputMethodEvent chinese;
+    chinese.setCommitString(QString(99, QChar(0x4E2D)));
+    QApplication::sendEvent(box, &chinese);
+    QTest::keyClicks(box, QStringLiteral("ab"));
+    QCOMPARE(wire::toGbk(box->toPlainText()).size(), 200);
+    QTest::keyClicks(box, QStringLiteral("c"));
+    QCOMPARE(box->toPlainText(), QString(99, QChar(0x4E2D)) + QStringLiteral("ab"));
+    // In the middle of a full box: what is typed does not push the end out.
+    QTextCursor c = box->textCursor();
+    c.setPosition(10);
+    box->setTextCursor(c);
+    QTest::keyClicks(box, QStringLiteral("z"));
+    QCOMPARE(box->toPlainText(), QString(99, QChar(0x4E2D)) + QStringLiteral("ab"));
+    QCOMPARE(box->textCursor().position(), 10);
+}
+
+QTEST_MAIN(MessageSendingTest)
+#include "tst_messagesending.moc"

@@ -1,0 +1,225 @@
+// The messages window opened against the server double: the list, the recipients, opening an
+// attachment, and leaving.
+#include "messagesfixture.h"
+#include "wire/digest.h"
+#include "wire/gbk.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using messagestest::MessagesFixture;
+using wire::gbk;
+
+namespace {
+const QString kListDone = QStringLiteral("获取完成，文件类型的消息可双击打开。");
+const QString kPlan = QStringLiteral("20240305112000_课件模板.txt");
+
+QByteArray list(const QByteArray &payload) { return gbk("HQXX≌") + wire::digestText(payload) + gbk("≌") + payload; }
+} // namespace
+
+class MessagesWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opening();
+    void openingWithoutServer();
+    void emptyList();
+    void badListsAskAgain();
+    void serverTextsArePlain();
+    void recipients();
+    void tickSenderOnSelection();
+    void openAttachment();
+    void openAttachmentGuards();
+    void localCopyThatCannotGo();
+    void backButtonDisconnects();
+    void closedOtherwiseKeepsConnection();
+};
+
+void MessagesWindowTest::opening()
+{
+    MessagesFixture f;
+    messages::MessagesWindow &w = f.open();
+    QCOMPARE(w.windowTitle(), QStringLiteral("消息及文件发送管理"));
+    QVERIFY(f.waitForStatus(kListDone));
+    QCOMPARE(f.received(), QList<QByteArray>{gbk("HQXX≌张老师")});
+    // Newest first: the double sends the oldest first.
+    QCOMPARE(f.rows(), (QStringList{QStringLiteral("2024-03-05 11:20:00 | 李主任 | 文件 | 课件模板.txt | ") + kPlan,
+                                    QStringLiteral("2024-03-05 10:00:00 | admin | 消息 | 请本周五前提交教案。 | 无")}));
+    QVERIFY(!w.进度条1->isVisible());
+    QVERIFY(w.isModal());
+}
+
+void MessagesWindowTest::openingWithoutServer()
+{
+    MessagesFixture f;
+    f.server.disconnectClients();
+    f.session().setServerPort(1); // nothing listens there
+    messages::MessagesWindow &w = f.open();
+    QCOMPARE(w.状态->text(), QStringLiteral("连接服务器失败，请与管理员联系……"));
+    // Still usable: the recipients are there and a send does not fail.
+    QCOMPARE(f.recipients().size(), 6);
+}
+
+void MessagesWindowTest::emptyList()
+{
+    MessagesFixture f(QStringLiteral("刘老师"));
+    f.open();
+    QVERIFY(f.waitForStatus(QStringLiteral("共0条消息。")));
+    QCOMPARE(f.rows(), QStringList());
+}
+
+void MessagesWindowTest::badListsAskAgain()
+{
+    MessagesFixture f;
+    f.server.failListDigest(2);
+    f.server.failListFieldCount(1); // together with the first wrong digest
+    f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    QCOMPARE(f.received(), QList<QByteArray>(3, gbk("HQXX≌张老师")));
+    QCOMPARE(f.rows().size(), 2);
+}
+
+void MessagesWindowTest::serverTextsArePlain()
+{
+    MessagesFixture f;
+    const QByteArray payload = gbk("⊙1∝<b>粗</b>∝x∝消息∝<a href='file:///etc'>点</a>∝无⊙坏记录∝2⊙2∝<i>斜</i>∝x∝文件∝&amp;∝a.txt");
+    f.server.script(gbk("HQXX≌张老师"), {list(payload)});
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    QCOMPARE(f.rows(), (QStringList{QStringLiteral("2 | <i>斜</i> | 文件 | &amp; | a.txt"),
+                                    QStringLiteral("1 | <b>粗</b> | 消息 | <a href='file:///etc'>点</a> | 无")}));
+    QCOMPARE(w.状态->textFormat(), Qt::PlainText);
+}
+
+void MessagesWindowTest::recipients()
+{
+    MessagesFixture f;
+    f.session().setUserGroupEntries({QStringLiteral("admin|1组"), QString(), QStringLiteral("赵老师|2组")});
+    messages::MessagesWindow &w = f.open();
+    QCOMPARE(f.recipients(), (QStringList{QStringLiteral("admin|1组"), QStringLiteral("赵老师|2组")}));
+    QTest::mouseClick(w.按钮6, Qt::LeftButton);
+    QCOMPARE(f.recipients(), (QStringList{QStringLiteral("+admin|1组"), QStringLiteral("+赵老师|2组")}));
+    w.显示表格7->item(1)->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(w.按钮6, Qt::LeftButton); // item 0 ticked: everything unticked
+    QCOMPARE(f.recipients(), (QStringList{QStringLiteral("admin|1组"), QStringLiteral("赵老师|2组")}));
+
+    f.session().setUserGroupEntries({});
+    messages::MessagesWindow &empty = f.open();
+    QTest::mouseClick(empty.按钮6, Qt::LeftButton);
+    QCOMPARE(f.recipients(), QStringList());
+}
+
+void MessagesWindowTest::tickSenderOnSelection()
+{
+    MessagesFixture f;
+    const QByteArray payload = gbk("⊙t1∝李主任∝x∝消息∝a∝无⊙t2∝王校长|3组∝x∝消息∝b∝无⊙t3∝陌生人∝x∝消息∝c∝无");
+    f.server.script(gbk("HQXX≌张老师"), {list(payload)});
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    f.tick(0);
+    w.显示表格->setCurrentItem(w.显示表格->topLevelItem(2)); // 李主任
+    QCOMPARE(f.recipients().filter(QStringLiteral("+")), QStringList{QStringLiteral("+李主任|3组")});
+    w.显示表格->setCurrentItem(w.显示表格->topLevelItem(1)); // 王校长|3组, as an entry stands
+    QCOMPARE(f.recipients().filter(QStringLiteral("+")), QStringList{QStringLiteral("+王校长|3组")});
+    w.显示表格->setCurrentItem(w.显示表格->topLevelItem(0)); // no such user: nobody ticked
+    QCOMPARE(f.recipients().filter(QStringLiteral("+")), QStringList());
+}
+
+void MessagesWindowTest::openAttachment()
+{
+    MessagesFixture f;
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    f.server.clearReceived();
+    f.doubleClickRow(1); // a text message: nothing
+    f.doubleClickRow(0);
+    QVERIFY(w.进度条1->isVisible());
+    const QString local = f.tempPath(kPlan);
+    QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));
+    QCOMPARE(f.shell.calls, QStringList{QStringLiteral("openFile ") + local});
+    QCOMPARE(f.received(), (QList<QByteArray>{gbk("请求下载≌1≌2≌") + wire::toGbk(kPlan) + gbk("≌张老师"),
+                                              gbk("下载开始≌1"), gbk("下载完成≌1")}));
+    QFile file(local);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), gbk("演示附件：") + wire::toGbk(kPlan) + "\r\n");
+    QVERIFY(!(file.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::ExeUser)));
+    QVERIFY(!w.进度条1->isVisible());
+    QCOMPARE(w.进度条1->value(), 100);
+    QVERIFY(!f.state->messages.messagesDownload.active);
+}
+
+void MessagesWindowTest::openAttachmentGuards()
+{
+    MessagesFixture f;
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix, docserver::Times::Always);
+    f.doubleClickRow(0);
+    f.doubleClickRow(0);
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QCOMPARE(f.prompts.shown.first().kind, QStringLiteral("selfClosing"));
+    QCOMPARE(f.prompts.shown.first().text, QStringLiteral("文件正在下载中，请稍后……"));
+    QCOMPARE(f.prompts.shown.first().title, QStringLiteral("请稍后"));
+    // The watchdog frees the next request within its period.
+    QVERIFY(f.waitFor([&] { return !f.state->messages.messagesDownload.active; }));
+    f.doubleClickRow(0);
+    QVERIFY(f.waitForCount(gbk("请求下载≌"), 2));
+    QCOMPARE(f.prompts.shown.size(), 1);
+
+    w.显示表格->setCurrentItem(nullptr);
+    f.state->messages.messagesDownload.active = false;
+    QMetaObject::invokeMethod(&w, &messages::MessagesWindow::openAttachment);
+    QCOMPARE(f.receivedStartingWith(gbk("请求下载≌")).size(), 2);
+}
+
+void MessagesWindowTest::localCopyThatCannotGo()
+{
+    MessagesFixture f;
+    f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    QVERIFY(QDir(f.services.tempFolder()).mkpath(kPlan + QStringLiteral("/inside")));
+    f.doubleClickRow(0);
+    QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("本地此文件未关闭")});
+    QCOMPARE(f.receivedStartingWith(gbk("请求下载≌")).size(), 0);
+}
+
+void MessagesWindowTest::backButtonDisconnects()
+{
+    MessagesFixture f;
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    QVERIFY(f.server.waitForClients(1));
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!f.state->messages.messagesConnection->isConnected());
+    QVERIFY(f.server.waitForClients(0));
+}
+
+void MessagesWindowTest::closedOtherwiseKeepsConnection()
+{
+    MessagesFixture f;
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    w.close();
+    f.window.reset();
+    QVERIFY(f.state->messages.messagesConnection->isConnected());
+    // What comes after the window has gone is dropped.
+    f.server.pushToClients(list(gbk("⊙t∝admin∝x∝消息∝迟到∝无")));
+    f.server.pushToClients(gbk("服务器忙"));
+    QTest::qWait(100);
+    QCOMPARE(f.prompts.texts(), QStringList());
+    // The next opening connects the same connection again and works as the first.
+    f.server.clearReceived();
+    f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    QCOMPARE(f.received(), QList<QByteArray>{gbk("HQXX≌张老师")});
+    QCOMPARE(f.rows().size(), 2);
+    QVERIFY(f.server.waitForClients(1));
+}
+
+QTEST_MAIN(MessagesWindowTest)
+#include "tst_messageswindow.moc"
