@@ -63,6 +63,7 @@ CommandTable defaultCommands()
     CommandTable table;
     addAccountCommands(table);
     addDownloadCommands(table);
+    addSubmissionCommands(table);
     addDocumentCommands(table);
     return table;
 }

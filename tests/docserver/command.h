@@ -62,6 +62,7 @@ private:
 CommandTable defaultCommands();
 void addAccountCommands(CommandTable &table);
 void addDownloadCommands(CommandTable &table);
+void addSubmissionCommands(CommandTable &table);
 void addDocumentCommands(CommandTable &table); // NEWMSG, DKFB, CXSH
 
 // The address "DKFB" answers for a published document.

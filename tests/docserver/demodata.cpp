@@ -83,6 +83,12 @@ void seedDemoData(DataStore &store)
                      column("学校新闻", "1", ""),   column("校园动态", "2", "学校新闻"),
                      column("通知公告", "2", "学校新闻"), column("教研活动", "1", ""),
                      column("公开课", "2", "教研活动"), column("听课记录", "3", "公开课")};
+    // Names in all three levels that use the whole GBK range: lead bytes 0x81 to 0xF7, trail bytes
+    // 0x40, 0x5C (a backslash), 0x7C (a bar), 0x7E, 0x80 and 0xFE, and a trail byte 0xA1 before
+    // the lead byte of the next character, which a search that does not step over whole
+    // characters would take for "≌", "÷", "⊙" or "∝".
+    store.columns += {column("丂啊罩園地", "1", ""), column("億乗啊侣", "2", "丂啊罩園地"),
+                      column("齄啊压亊", "3", "億乗啊侣"), column("啊亓亐〓", "3", "億乗啊侣")};
 
     store.files.clear();
     int number = 1;

@@ -1,0 +1,136 @@
+#include "submission/replyrules.h"
+
+#include "wire/gbk.h"
+#include "wire/protocol.h"
+
+#include <QUrl>
+
+#include <cmath>
+
+namespace submission {
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// The number a field names, truncated toward zero; nullopt when it is no number or too large
+// to name a row or item.
+std::optional<int> truncatedNumber(const QByteArray &field)
+{
+    bool ok = false;
+    const double value = field.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 2147483647.0)
+        return std::nullopt;
+    return static_cast<int>(std::trunc(value));
+}
+} // namespace
+
+quint32 statusColour(const QString &status) { return status == u("未通过") ? kRed : kBlack; }
+
+SubmittedListFill submittedListFill(const QByteArray &text)
+{
+    SubmittedListFill fill;
+    fill.check = wire::verifyListReply(text, wire::ListKind::SubmittedFiles);
+    if (fill.check != wire::ListCheck::Valid)
+        return fill;
+    const wire::SplitList list = wire::splitRecords(wire::listPayload(text), wire::ListKind::SubmittedFiles);
+    fill.rowCount = list.rowCount;
+    for (const wire::ListRecord &record : list.records) {
+        SubmittedRow row;
+        row.row = record.row;
+        for (int k = 0; k < kSubmittedColumns; ++k)
+            row.cells << wire::fromGbk(record.fields.at(k));
+        row.firstLevelColour = statusColour(row.cells.at(4));
+        row.secondLevelColour = statusColour(row.cells.at(5));
+        fill.rows.append(row);
+    }
+    return fill;
+}
+
+std::optional<ColumnTable> columnTableFill(const QByteArray &text)
+{
+    if (wire::verifyListReply(text, wire::ListKind::Columns) != wire::ListCheck::Valid)
+        return std::nullopt;
+    ColumnTable table(core::kColumnTableSize);
+    const wire::SplitList list = wire::splitRecords(wire::listPayload(text), wire::ListKind::Columns);
+    for (const wire::ListRecord &record : list.records) {
+        const int k = list.rowCount - record.row; // 1-based place in the reply
+        if (k > core::kColumnTableSize)
+            continue;
+        core::ColumnEntry &e = table[k - 1];
+        e.columnName = wire::fromGbk(record.fields.at(0));
+        e.levelMark = wire::fromGbk(record.fields.at(1));
+        e.parentName = wire::fromGbk(record.fields.at(2));
+    }
+    return table;
+}
+
+QList<int> registeredItems(const QList<QByteArray> &fields)
+{
+    QList<int> items;
+    for (qsizetype i = 1; i < fields.size(); ++i)
+        if (const auto n = truncatedNumber(fields.at(i)))
+            items << *n;
+    return items;
+}
+
+std::optional<int> deletedRowField(const QList<QByteArray> &fields)
+{
+    if (fields.size() < 2)
+        return std::nullopt;
+    return truncatedNumber(fields.at(1));
+}
+
+int rowToDelete(const QStringList &fileNumbers, int answeredRow, const QString &askedFileNumber)
+{
+    const auto dataRow = [&](int r) { return r >= 1 && r < fileNumbers.size(); };
+    if (dataRow(answeredRow) && fileNumbers.at(answeredRow) == askedFileNumber)
+        return answeredRow;
+    for (int r = 1; r < fileNumbers.size(); ++r)
+        if (fileNumbers.at(r) == askedFileNumber)
+            return r;
+    return -1;
+}
+
+std::optional<ExistsAnswer> existsAnswer(const QList<QByteArray> &fields)
+{
+    if (fields.size() != 6)
+        return std::nullopt;
+    const QByteArray &sep = wire::kFieldSeparator;
+    return ExistsAnswer{fields.at(1), fields.at(2) + sep + fields.at(3) + sep + fields.at(4) + sep + fields.at(5)};
+}
+
+std::optional<QString> publishedPageAddress(const QList<QByteArray> &fields)
+{
+    if (fields.size() != 2)
+        return std::nullopt;
+    const QString address = wire::fromGbk(fields.at(1));
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))
+        || url.host().isEmpty())
+        return std::nullopt;
+    return address;
+}
+
+std::optional<AbortSteps> abortSteps(const QByteArray &word)
+{
+    struct Row {
+        const char *word;
+        AbortSteps steps;
+    };
+    static const Row kRows[] = {
+        {"信息不全", {u("信息不全"), true, false, false, false}},
+        {"文件不存在", {u("服务器此文件不存在或者读取错误"), false, false, false, false}},
+        {"写文件错", {u("写文件错"), true, false, false, false}},
+        {"写入失败", {u("写入失败"), true, false, false, false}},
+        {"服务器忙", {u("服务器忙，请稍后再试……"), false, false, false, false}},
+        {"文件正在审核", {u("此文件正在审核，不能修改！"), false, true, false, true}},
+        {"文件正在修改", {u("此文件有人正在提交，请稍后再试……"), false, false, true, true}},
+    };
+    for (const Row &r : kRows)
+        if (word == wire::gbk(r.word))
+            return r.steps;
+    return std::nullopt;
+}
+
+} // namespace submission
