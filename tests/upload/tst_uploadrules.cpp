@@ -1,6 +1,6 @@
 // The rules of a submission as tables: the checks of 提交 in their order, the queue's file
 // names, the registration text and the end of a submission.
-#include "submission/registration.h"
+#include "submission/uploadregistration.h"
 #include "submission/submitchecks.h"
 #include "submission/uploadqueue.h"
 

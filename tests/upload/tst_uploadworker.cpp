@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <thread>
+
 using namespace submission;
 using wire::gbk;
 
@@ -56,8 +58,12 @@ public:
             UploadWorker::Slots{pendingUploads, uploadRunning, existsReply, uploadServerError, upload}, connection,
             timing, [] { return QStringLiteral("张老师"); }, this, view, items);
         worker->setOverwriteExisting(overwrite);
-        thread.reset(QThread::create([this] { worker->run([this] { return stopFlag.load(); }); }));
-        thread->start();
+        // A std::thread, whose start and join the thread checker sees.
+        finished = false;
+        thread = std::thread([this] {
+            worker->run([this] { return stopFlag.load(); });
+            finished = true;
+        });
     }
 
     // Waits for the worker to end, serving the server's words meanwhile.
@@ -65,18 +71,28 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        while (!thread->isFinished() && t.elapsed() < ms)
+        while (!finished && t.elapsed() < ms)
             QTest::qWait(5);
+        if (!finished)
+            return false;
+        thread.join();
         QCoreApplication::processEvents(); // the last queued calls
-        QCoreApplication::processEvents();
-        return thread->isFinished();
+        return true;
     }
 
-    void stop()
+    // Asks the worker to stop; true when it returned within ms.
+    bool stop(int ms = 60000)
     {
         stopFlag = true;
-        if (thread)
-            thread->wait();
+        QElapsedTimer t;
+        t.start();
+        while (thread.joinable() && !finished && t.elapsed() < ms)
+            QThread::msleep(5);
+        const bool returned = finished;
+        if (thread.joinable())
+            thread.join();
+        QCoreApplication::processEvents();
+        return returned;
     }
 
     QStringList states() const
@@ -117,7 +133,8 @@ public:
     std::atomic<bool> uploadServerError{false};
     wire::UploadState upload;
     std::unique_ptr<UploadWorker> worker;
-    std::unique_ptr<QThread> thread;
+    std::thread thread;
+    std::atomic<bool> finished{false};
     std::atomic<bool> stopFlag{false};
 
     QList<QueueItem> queue;
@@ -419,10 +436,8 @@ void TestUploadWorker::stopMidUploadClosesTheFileAndRegistersNothing()
 
     QElapsedTimer t;
     t.start();
-    h.stopFlag = true;
-    QVERIFY(h.thread->wait(2000));
+    QVERIFY(h.stop(2000));
     QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
-    QCoreApplication::processEvents();
     QVERIFY(!h.upload.fileHandle);
     QCOMPARE(h.states(), (QStringList{kStateUploading, kStateWaiting}));
     QCOMPARE(h.registrations, 0);
@@ -439,9 +454,7 @@ void TestUploadWorker::stopDuringExistenceWait()
     h.timing.existsRounds = 2000;
     h.start({a});
     QVERIFY(server_->waitForReceived(existenceQuestion(a)));
-    h.stopFlag = true;
-    QVERIFY(h.thread->wait(2000));
-    QCoreApplication::processEvents();
+    QVERIFY(h.stop(2000));
     QCOMPARE(h.states(), QStringList{kStateWaiting});
     QCOMPARE(h.registrations, 0);
     QVERIFY(startingWith(server_->received(), "QQCSWJ").isEmpty());

@@ -1,4 +1,4 @@
-#include "submission/registration.h"
+#include "submission/uploadregistration.h"
 
 #include "wire/gbk.h"
 #include "wire/records.h"
