@@ -117,7 +117,7 @@ void UploadWorker::handleItem(int index, const QueueItem &item, const std::funct
         itemHandled();
         return;
     }
-    const ExistsReply::Value reply = slots_.existsReply.read();
+    const core::ExistsReply::Value reply = slots_.existsReply.read();
     if (reply.key == key && reply.flag == QStringLiteral("是") && !overwriteExisting_.load()) {
         show(index, kStateExists, kIconEnded);
         itemHandled();

@@ -9,8 +9,9 @@
 // does only through calls queued to the window's thread; it never touches a widget. It reads
 // the queue from the copy it was given when the submission started: while it runs, nothing
 // can add to the queue or empty it.
-#include "submission/existsslot.h"
 #include "submission/uploadqueue.h"
+
+#include "core/programstate.h"
 
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
@@ -37,7 +38,7 @@ public:
     struct Slots {
         std::atomic<int> &pendingUploads;
         std::atomic<bool> &uploadRunning;
-        ExistsReply &existsReply;
+        core::ExistsReply &existsReply;
         std::atomic<bool> &uploadServerError;
         wire::UploadState &upload;
     };

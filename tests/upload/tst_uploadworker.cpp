@@ -129,7 +129,7 @@ public:
     wire::ServerConnection connection;
     std::atomic<int> pendingUploads{0};
     std::atomic<bool> uploadRunning{false};
-    ExistsReply existsReply;
+    core::ExistsReply existsReply;
     std::atomic<bool> uploadServerError{false};
     wire::UploadState upload;
     std::unique_ptr<UploadWorker> worker;
