@@ -68,9 +68,9 @@ QString QtPrompts::openFile(QWidget *parent, const QString &folder, const QStrin
     return path.isEmpty() ? QString() : QDir::toNativeSeparators(path);
 }
 
-QStringList QtPrompts::openFiles(QWidget *parent, const QString &folder, const QString &filter)
+QStringList QtPrompts::openFiles(QWidget *parent, const QString &folder, const QString &filter, const QString &title)
 {
-    QStringList paths = QFileDialog::getOpenFileNames(parent, QString(), folder, filter);
+    QStringList paths = QFileDialog::getOpenFileNames(parent, title, folder, filter);
     for (QString &p : paths)
         p = QDir::toNativeSeparators(p);
     return paths;

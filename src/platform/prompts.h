@@ -27,7 +27,8 @@ public:
                                          const QString &initial) = 0;
     // Open-file dialogs; empty when nothing was chosen. Paths are full paths.
     virtual QString openFile(QWidget *parent, const QString &folder, const QString &filter = {}) = 0;
-    virtual QStringList openFiles(QWidget *parent, const QString &folder, const QString &filter = {}) = 0;
+    virtual QStringList openFiles(QWidget *parent, const QString &folder, const QString &filter = {},
+                                  const QString &title = {}) = 0;
 };
 
 // The real boxes and dialogs (QMessageBox, QInputDialog, QFileDialog). Every text is shown as
@@ -42,7 +43,8 @@ public:
     std::optional<QString> input(QWidget *parent, const QString &prompt, const QString &title,
                                  const QString &initial) override;
     QString openFile(QWidget *parent, const QString &folder, const QString &filter = {}) override;
-    QStringList openFiles(QWidget *parent, const QString &folder, const QString &filter = {}) override;
+    QStringList openFiles(QWidget *parent, const QString &folder, const QString &filter = {},
+                          const QString &title = {}) override;
 };
 
 } // namespace platform

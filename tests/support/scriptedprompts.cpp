@@ -58,9 +58,10 @@ QString ScriptedPrompts::openFile(QWidget *, const QString &folder, const QStrin
     return takeFirstOr(openFileAnswers, QString());
 }
 
-QStringList ScriptedPrompts::openFiles(QWidget *, const QString &folder, const QString &)
+QStringList ScriptedPrompts::openFiles(QWidget *, const QString &folder, const QString &filter,
+                                       const QString &title)
 {
-    record({QStringLiteral("openFiles"), folder, QString()});
+    record({QStringLiteral("openFiles"), folder, title, 0, QString(), filter});
     return takeFirstOr(openFilesAnswers, QStringList());
 }
 

@@ -21,6 +21,7 @@ public:
         QString title;
         int ms = 0;   // selfClosing only
         QString initial{}; // input only: the text the box offers
+        QString filter{};  // file dialogs only
     };
 
     QList<Shown> shown;
@@ -40,7 +41,8 @@ public:
     std::optional<QString> input(QWidget *parent, const QString &prompt, const QString &title,
                                  const QString &initial) override;
     QString openFile(QWidget *parent, const QString &folder, const QString &filter = {}) override;
-    QStringList openFiles(QWidget *parent, const QString &folder, const QString &filter = {}) override;
+    QStringList openFiles(QWidget *parent, const QString &folder, const QString &filter = {},
+                          const QString &title = {}) override;
 
 private:
     void record(const Shown &s);

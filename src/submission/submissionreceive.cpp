@@ -1,0 +1,256 @@
+// The submission window's receive handler: one table of tests in the window's order, and one
+// small handler for each.
+#include "submission/submissionwindow.h"
+
+#include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "submission/replyrules.h"
+#include "submission/uploadsteps.h"
+#include "wire/gbk.h"
+#include "wire/protocol.h"
+#include "wire/serverconnection.h"
+#include "wire/transfer.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace submission {
+
+namespace {
+const char *const kAbortWords[] = {"信息不全", "文件不存在", "写文件错", "写入失败",
+                                   "服务器忙", "文件正在审核", "文件正在修改"};
+} // namespace
+
+void SubmissionWindow::buildReplyTable()
+{
+    using wire::Reply;
+    replies_.prefix(QByteArrayLiteral("QQXZWJ"), [this](const Reply &r) { takeDownloadHeader(r); })
+        .when([](const Reply &r) { return wire::isDownloadChunk(r.bytes()); },
+              [this](const Reply &r) { takeDownloadChunk(r); })
+        .word(wire::gbk("开始传送"), [this](const Reply &) { takeNextChunkWord(); })
+        .word(wire::gbk("重新传送"), [this](const Reply &) { takeResendWord(); })
+        .word(wire::gbk("传送完成"), [this](const Reply &) { takeFinishedWord(); });
+    for (const char *word : kAbortWords) {
+        const QByteArray w = wire::gbk(word);
+        replies_.word(w, [this, w](const Reply &) { takeAbortWord(w); });
+    }
+    replies_.word(QByteArrayLiteral("DJCG"), [this](const Reply &r) { takeRegistrationDone(r); })
+        .word(QByteArrayLiteral("YJLB"), [this](const Reply &r) { fillSubmittedList(r); })
+        .word(QByteArrayLiteral("LMLB"), [this](const Reply &r) { fillColumnTable(r); })
+        .word(QByteArrayLiteral("SCCG"), [this](const Reply &r) { takeDeletionDone(r); })
+        .word(QByteArrayLiteral("DJCF"), [this](const Reply &) { takeRegistrationRepeat(); })
+        .word(QByteArrayLiteral("WJSFCZ"), [this](const Reply &r) { takeExistsAnswer(r); })
+        .word(QByteArrayLiteral("FBWZ"), [this](const Reply &r) { takePageAddress(r); })
+        .word(QByteArrayLiteral("NEWMSG"), [this](const Reply &r) { takeRowRefresh(r); });
+}
+
+void SubmissionWindow::submissionReceiveHandler(const wire::Arrival &arrival)
+{
+    replies_.dispatch(wire::fetchArrival(arrival, true));
+}
+
+// ---- downloads ----
+
+void SubmissionWindow::takeDownloadHeader(const wire::Reply &reply)
+{
+    // Every header of three parts resets the bar, also one whose file cannot be opened.
+    if (wire::gbkSplit(reply.text(), wire::kRecordMark).size() == 3)
+        进度条2->setValue(0);
+    wire::beginDownload(slots_.submissionDownload, *slots_.submissionConnection, services_.tempFolder(), reply.text());
+}
+
+void SubmissionWindow::takeDownloadChunk(const wire::Reply &reply)
+{
+    wire::DownloadState &d = slots_.submissionDownload;
+    const wire::ChunkResult result = wire::receiveDownloadChunk(d, *slots_.submissionConnection, reply.bytes());
+    if (result != wire::ChunkResult::Written && result != wire::ChunkResult::Completed)
+        return;
+    进度条2->setValue(wire::downloadPercent(d));
+    if (result == wire::ChunkResult::Completed) {
+        进度条2->hide();
+        services_.shell.openFile(services_.tempFolder() + QLatin1Char('/') + d.fileName);
+    }
+}
+
+// ---- uploads ----
+
+void SubmissionWindow::takeNextChunkWord()
+{
+    wire::sendNextUploadChunk(slots_.submissionUpload, *slots_.submissionConnection);
+    const int percent = slots_.submissionUpload.percent;
+    进度条1->setValue(percent);
+    if (slots_.secondBarMode) {
+        进度条2->setValue(percent);
+        进度条2->show();
+        进度条2->raise();
+    }
+}
+
+void SubmissionWindow::takeResendWord()
+{
+    wire::resendUploadChunk(slots_.submissionUpload, *slots_.submissionConnection);
+}
+
+void SubmissionWindow::takeFinishedWord()
+{
+    closeUploadFile(slots_.submissionUpload);
+    进度条1->setValue(100);
+    进度条2->setValue(100);
+    进度条2->hide();
+    markUploadFinished(slots_.submissionUpload);
+}
+
+void SubmissionWindow::takeAbortWord(const QByteArray &word)
+{
+    const std::optional<AbortSteps> steps = abortSteps(word);
+    if (!steps)
+        return;
+    wire::UploadState &u = slots_.submissionUpload;
+    // The failure flags go before doneFlag, on which the waiting side goes on.
+    const auto fail = [&] {
+        slots_.uploadServerError = true;
+        markUploadFailed(u, steps->underReview);
+        进度条1->hide();
+    };
+    if (!steps->closeAfter)
+        closeUploadFile(u);
+    if (steps->barTo100)
+        进度条1->setValue(100);
+    if (!steps->flagsAfterMessage)
+        fail();
+    services_.prompts.message(this, steps->message);
+    if (steps->flagsAfterMessage)
+        fail();
+    if (steps->closeAfter)
+        closeUploadFile(u);
+}
+
+// ---- registration ----
+
+void SubmissionWindow::takeRegistrationDone(const wire::Reply &reply)
+{
+    for (const int index : registeredItems(reply.fields()))
+        if (QTreeWidgetItem *item = index >= 0 ? 下载框->topLevelItem(index) : nullptr) {
+            item->setText(2, QStringLiteral("已上传并登记，OK！"));
+            setItemIcon(item, 0);
+        }
+    finishSubmission();
+}
+
+void SubmissionWindow::takeRegistrationRepeat()
+{
+    slots_.existsReply.clear();
+    registerUploads();
+}
+
+void SubmissionWindow::takeExistsAnswer(const wire::Reply &reply)
+{
+    if (const std::optional<ExistsAnswer> a = existsAnswer(reply.fields()))
+        slots_.existsReply.store(wire::fromGbk(a->key), wire::fromGbk(a->flag));
+}
+
+// ---- lists ----
+
+void SubmissionWindow::fillSubmittedList(const wire::Reply &reply)
+{
+    const SubmittedListFill fill = submittedListFill(reply.text());
+    if (fill.check == wire::ListCheck::Invalid) {
+        slots_.submissionConnection->sendText(
+            wire::commandText(QByteArrayLiteral("YJ"), {wire::toGbk(session_.currentUserName())}));
+        return;
+    }
+    if (fill.check == wire::ListCheck::Empty) {
+        显示表格->setGridRowCount(1);
+    } else {
+        显示表格->setGridRowCount(fill.rowCount);
+        for (int r = 1; r < fill.rowCount; ++r)
+            for (int c = 0; c <= 8; ++c)
+                显示表格->setCellText(r, c, QString());
+        状态1->setText(QStringLiteral("正在获取列表，请稍后……"));
+        for (const SubmittedRow &row : fill.rows) {
+            for (int c = 0; c < kSubmittedColumns; ++c)
+                显示表格->setCellText(row.row, c, row.cells.at(c));
+            显示表格->setCellTextColor(row.row, 4, row.firstLevelColour);
+            显示表格->setCellTextColor(row.row, 5, row.secondLevelColour);
+        }
+    }
+    状态1->setText(QStringLiteral("共") + QString::number(显示表格->gridRowCount() - 1)
+                   + QStringLiteral("条记录。单击表头可排序。"));
+    显示表格1->hide();
+    for (QPushButton *b : {获取列表, 删除文件, 打开网页, 打开文件, 修改})
+        b->setEnabled(true);
+    显示表格->redraw();
+}
+
+void SubmissionWindow::fillColumnTable(const wire::Reply &reply)
+{
+    const std::optional<ColumnTable> table = columnTableFill(reply.text());
+    if (!table) {
+        slots_.submissionConnection->sendText(QByteArrayLiteral("HQLM"));
+        return;
+    }
+    session_.setColumnTable(*table);
+    状态->setText(QStringLiteral("更新栏目成功！"));
+    选择夹1->setEnabled(true);
+}
+
+// ---- deletion ----
+
+void SubmissionWindow::requestDeletion(int row)
+{
+    if (row < 1 || row >= 显示表格->gridRowCount())
+        return;
+    const QString number = 显示表格->cellText(row, 0);
+    pendingDeletions_.append({row, number});
+    slots_.submissionConnection->sendText(
+        wire::commandText(QByteArrayLiteral("SCWJ"), {wire::toGbk(number), QByteArray::number(row)}));
+}
+
+void SubmissionWindow::takeDeletionDone(const wire::Reply &reply)
+{
+    const std::optional<int> answered = deletedRowField(reply.fields());
+    if (!answered)
+        return;
+    // The oldest deletion asked with that row: the server answers in order.
+    qsizetype asked = -1;
+    for (qsizetype i = 0; i < pendingDeletions_.size() && asked < 0; ++i)
+        if (pendingDeletions_.at(i).first == *answered)
+            asked = i;
+    if (asked < 0)
+        return;
+    const QString fileNumber = pendingDeletions_.takeAt(asked).second;
+    QStringList numbers;
+    for (int r = 0; r < 显示表格->gridRowCount(); ++r)
+        numbers << 显示表格->cellText(r, 0);
+    const int row = rowToDelete(numbers, *answered, fileNumber);
+    if (row < 1)
+        return;
+    services_.prompts.message(this, QStringLiteral("文件名为：") + 显示表格->cellText(row, 1)
+                                        + QStringLiteral(" 的文件和记录都已删除！"));
+    显示表格->deleteGridRow(row);
+    状态1->setText(QStringLiteral("共") + QString::number(显示表格->gridRowCount() - 1) + QStringLiteral("条记录"));
+}
+
+// ---- page and row refresh ----
+
+void SubmissionWindow::takePageAddress(const wire::Reply &reply)
+{
+    const std::optional<QString> address = publishedPageAddress(reply.fields());
+    if (!address || !services_.shell.openUrl(*address))
+        services_.prompts.message(this, QStringLiteral("打开失败！"));
+}
+
+void SubmissionWindow::takeRowRefresh(const wire::Reply &reply)
+{
+    if (reply.fieldCount() == 14)
+        slots_.rowRefreshReply.store(reply.text());
+}
+
+} // namespace submission

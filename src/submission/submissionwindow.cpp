@@ -1,0 +1,313 @@
+#include "submission/submissionwindow.h"
+
+#include "core/programstate.h"
+#include "core/workerthread.h"
+#include "core/services.h"
+#include "core/session.h"
+#include "platform/grid.h"
+#include "submission/gridrules.h"
+#include "submission/importrules.h"
+#include "submission/layoutrules.h"
+#include "submission/uploadsteps.h"
+#include "wire/serverconnection.h"
+#include "wire/timing.h"
+#include "wire/transfer.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace submission {
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromUtf8(name));
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *l = named(new QLabel(text, parent), name);
+    l->setTextFormat(Qt::PlainText); // status lines carry names from the server
+    l->setGeometry(geometry);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *b = named(new QPushButton(text, parent), name);
+    b->setGeometry(geometry);
+    // Enter belongs to the grid's editors; no button may take it.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QProgressBar *greenBar(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *bar = named(new QProgressBar(parent), name);
+    bar->setGeometry(geometry);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #00FF00; }"));
+    return bar;
+}
+
+const char *const kImportTitles[] = {"文件标题", "一级栏目", "二级栏目", "三级栏目",
+                                     "发布类型", "指定审核", "参考权限", "文件地址"};
+const int kImportWidths[] = {300, 100, 150, 150, 100, 100, 100, 500};
+
+const char *const kQueueTitles[] = {"文件名", "位置", "状态", "一级栏目", "二级栏目",
+                                    "三级栏目", "类型", "指定审核", "浏览权限"};
+const int kQueueWidths[] = {255, 550, 200, 0, 0, 0, 0, 0, 0};
+
+} // namespace
+
+SubmissionWindow::SubmissionWindow(core::Session &session, const core::Services &services,
+                                   core::SubmissionSlots &slots, QWidget *parent)
+    : QDialog(parent)
+    , session_(session)
+    , services_(services)
+    , slots_(slots)
+{
+    setObjectName(QStringLiteral("SubmissionWindow"));
+    setWindowTitle(QStringLiteral("文件导入管理"));
+    resize(1280, 675);
+
+    选择夹1 = named(new QTabWidget(this), "选择夹1");
+    选择夹1->setGeometry(10, 7, 1254, 625);
+    auto *importPage = new QWidget;
+    auto *listPage = new QWidget;
+    选择夹1->addTab(importPage, QStringLiteral("导入新文件"));
+    选择夹1->addTab(listPage, QStringLiteral("已提交文件"));
+    buildImportTab(importPage);
+    buildListTab(listPage);
+
+    // Over the tab pages, not on them: the tab control's disabled state does not reach them.
+    显示表格 = named(new platform::Grid(this), "显示表格");
+    buildListGrid(显示表格, "显示表格");
+    显示表格1 = named(new platform::Grid(this), "显示表格1");
+    buildListGrid(显示表格1, "显示表格1");
+    进度条2 = greenBar(this, "进度条2", QRect(464, 320, 214, 12));
+    显示表格->hide();
+    显示表格1->hide();
+    进度条2->hide();
+
+    时钟1 = named(new QTimer(this), "时钟1");
+    时钟1->setInterval(services_.timing.activeClearMs);
+    connect(时钟1, &QTimer::timeout, this, &SubmissionWindow::submissionDownloadWatchdog);
+    时钟1->start();
+    connect(选择夹1, &QTabWidget::currentChanged, this, &SubmissionWindow::onSubmissionTabChanged);
+
+    buildReplyTable();
+    onSubmissionWindowCreated();
+}
+
+SubmissionWindow::~SubmissionWindow()
+{
+    onSubmissionWindowMayClose();
+    onSubmissionWindowDestroyed();
+}
+
+void SubmissionWindow::buildImportTab(QWidget *page)
+{
+    状态2 = label(page, "状态2",
+                  QStringLiteral("请先点“导入”，设置好各级栏目、发布类型后按“提交”。已提交文件在“已提交文件”中管理。"),
+                  QRect(144, 26, 710, 32));
+    高级表格1 = named(new platform::Grid(page), "高级表格1");
+    高级表格1->setGeometry(8, 65, 1104, 327);
+    状态 = label(page, "状态", QStringLiteral("……"), QRect(8, 400, 488, 32));
+    标签1 = label(page, "标签1", QStringLiteral("上传进度"), QRect(526, 404, 72, 24));
+    进度条1 = greenBar(page, "进度条1", QRect(600, 410, 214, 12));
+
+    下载框 = named(new QTreeWidget(page), "下载框");
+    下载框->setGeometry(8, 440, 1104, 176);
+    下载框->setRootIsDecorated(false);
+    下载框->setColumnCount(9);
+    QStringList titles;
+    for (const char *t : kQueueTitles)
+        titles << QString::fromUtf8(t);
+    下载框->setHeaderLabels(titles);
+    for (int c = 0; c < 9; ++c) {
+        下载框->setColumnWidth(c, kQueueWidths[c]);
+        下载框->setColumnHidden(c, kQueueWidths[c] == 0); // they carry the publishing data only
+    }
+
+    外形框1 = named(new QFrame(page), "外形框1");
+    外形框1->setGeometry(1128, 32, 118, 584);
+    相同覆盖 = named(new QCheckBox(QStringLiteral("相同文件覆盖"), 外形框1), "相同覆盖");
+    相同覆盖->setGeometry(8, 0, 96, 26);
+    相同覆盖->hide();
+    导入按钮 = button(外形框1, "导入按钮", QStringLiteral("导    入"), QRect(16, 35, 90, 35));
+    清空按钮 = button(外形框1, "清空按钮", QStringLiteral("清    空"), QRect(17, 88, 90, 35));
+    删除按钮 = button(外形框1, "删除按钮", QStringLiteral("删    除"), QRect(16, 139, 90, 35));
+    一级相同 = button(外形框1, "一级相同", QStringLiteral("一级相同"), QRect(16, 195, 90, 35));
+    二级相同 = button(外形框1, "二级相同", QStringLiteral("二级相同"), QRect(16, 251, 90, 35));
+    三级相同 = button(外形框1, "三级相同", QStringLiteral("三级相同"), QRect(16, 307, 90, 35));
+    类型相同 = button(外形框1, "类型相同", QStringLiteral("类型相同"), QRect(16, 363, 90, 35));
+    提交 = button(外形框1, "提交", QStringLiteral("提    交"), QRect(16, 419, 90, 35));
+    清空 = button(外形框1, "清空", QStringLiteral("清    空"), QRect(16, 475, 90, 35));
+    返回 = button(外形框1, "返回", QStringLiteral("返    回"), QRect(16, 531, 90, 35));
+
+    connect(导入按钮, &QPushButton::clicked, this, &SubmissionWindow::importFiles);
+    connect(清空按钮, &QPushButton::clicked, this, &SubmissionWindow::clearImportGrid);
+    connect(删除按钮, &QPushButton::clicked, this, &SubmissionWindow::deleteImportRow);
+    connect(一级相同, &QPushButton::clicked, this, [this] { fillDownColumn(kColumn1); });
+    connect(二级相同, &QPushButton::clicked, this, [this] { fillDownColumn(kColumn2); });
+    connect(三级相同, &QPushButton::clicked, this, [this] { fillDownColumn(kColumn3); });
+    connect(类型相同, &QPushButton::clicked, this, &SubmissionWindow::copyTypeToAllRows);
+    connect(清空, &QPushButton::clicked, this, &SubmissionWindow::clearUploadQueue);
+    connect(返回, &QPushButton::clicked, this, &SubmissionWindow::leaveSubmissionWindow);
+    connect(高级表格1, &platform::Grid::editStarting, this, &SubmissionWindow::fillColumnChoices);
+    connect(高级表格1, &platform::Grid::valueCommitted, this, &SubmissionWindow::validateEditedCell);
+}
+
+void SubmissionWindow::buildListTab(QWidget *page)
+{
+    状态1 = label(page, "状态1", QStringLiteral("……"), QRect(118, 24, 776, 32));
+    外形框2 = named(new QFrame(page), "外形框2");
+    外形框2->setGeometry(1119, 64, 126, 544);
+    获取列表 = button(外形框2, "获取列表", QStringLiteral("获取列表"), QRect(15, 200, 95, 35));
+    打开文件 = button(外形框2, "打开文件", QStringLiteral("打开文件"), QRect(15, 256, 95, 35));
+    修改 = button(外形框2, "修改", QStringLiteral("提交修改"), QRect(15, 312, 95, 35));
+    打开网页 = button(外形框2, "打开网页", QStringLiteral("打开网页"), QRect(15, 368, 95, 35));
+    删除文件 = button(外形框2, "删除文件", QStringLiteral("删除文件"), QRect(15, 424, 95, 35));
+    按钮1 = button(外形框2, "按钮1", QStringLiteral("返    回"), QRect(15, 480, 95, 35));
+    connect(按钮1, &QPushButton::clicked, this, &SubmissionWindow::leaveSubmissionWindow);
+}
+
+void SubmissionWindow::buildListGrid(platform::Grid *grid, const char *)
+{
+    grid->setGeometry(19, 72, 1101, 552);
+    grid->setGridColumnCount(13); // the form's thirteenth column stays untitled and empty
+    grid->setGridRowCount(1);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void SubmissionWindow::onSubmissionWindowCreated()
+{
+    // The import grid: drop-downs, widths, titles, the fixed items.
+    高级表格1->setGridColumnCount(kImportColumns);
+    高级表格1->setGridRowCount(1);
+    for (int c = kColumn1; c <= kPermissionColumn; ++c)
+        高级表格1->setColumnDropDown(c);
+    for (int c = 0; c < kImportColumns; ++c) {
+        高级表格1->setGridColumnWidth(c, kImportWidths[c]);
+        高级表格1->setCellText(0, c, QString::fromUtf8(kImportTitles[c]));
+    }
+    // The path names the file to upload: it is chosen in the dialog, not typed.
+    高级表格1->setColumnReadOnly(kPathColumn);
+    高级表格1->setDropDownItems(kTypeColumn, publishTypes());
+    高级表格1->setDropDownItems(kReviewerColumn, session_.firstLevelReviewers());
+    高级表格1->setDropDownItems(kPermissionColumn, {QStringLiteral("公开"), QStringLiteral("专家")});
+
+    // Both list grids, their review columns chosen by the review mode read now.
+    const QStringList titles = submittedListTitles(session_.reviewMode());
+    const QList<int> widths = submittedListWidths(session_.reviewMode());
+    for (platform::Grid *grid : {显示表格, 显示表格1})
+        for (int c = 0; c < titles.size(); ++c) {
+            grid->setGridColumnWidth(c, widths.at(c));
+            grid->setCellText(0, c, titles.at(c));
+        }
+
+    // Disabled before the connection is made, so that no column tree can arrive first and be
+    // undone by this step.
+    选择夹1->setEnabled(false);
+
+    // The connect blocks for up to five seconds: the window is drawn first. Modal from this show
+    // on, since exec() cannot make a window modal that is already shown.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QCoreApplication::processEvents();
+
+    wire::ServerConnection *conn = slots_.submissionConnection.get();
+    if (conn->connectToServer(session_.serverPort(), session_.serverAddress(),
+                              [this](const wire::Arrival &a) { submissionReceiveHandler(a); })) {
+        状态->setText(QStringLiteral("连接服务器成功，正在更新栏目信息……"));
+        conn->sendText(QByteArrayLiteral("HQLM"));
+    } else {
+        状态->setText(QStringLiteral("连接服务器失败，请与管理员联系！"));
+    }
+    slots_.uploadRunning = false;
+}
+
+void SubmissionWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        layoutForScreenWidth(screen->geometry().width());
+}
+
+void SubmissionWindow::layoutForScreenWidth(int screenWidth)
+{
+    if (!isNarrowScreen(screenWidth))
+        return;
+    for (QWidget *w : std::initializer_list<QWidget *>{显示表格, 显示表格1, 下载框, 高级表格1})
+        w->resize(850, w->height());
+    外形框1->move(880, 外形框1->y());
+    外形框2->move(880, 外形框2->y());
+}
+
+void SubmissionWindow::onSubmissionTabChanged()
+{
+    if (选择夹1->currentIndex() == 0) {
+        显示表格->hide();
+    } else {
+        显示表格->show();
+        显示表格->raise();
+        if (显示表格1->isVisible())
+            显示表格1->raise(); // a fetch's cover stays over the list
+    }
+}
+
+void SubmissionWindow::submissionDownloadWatchdog() { slots_.submissionDownload.active = false; }
+
+void SubmissionWindow::leaveSubmissionWindow()
+{
+    slots_.submissionConnection->disconnectFromServer();
+    close();
+}
+
+void SubmissionWindow::done(int result)
+{
+    // However the window is left (返回, 按钮1, the frame, Escape), a running upload is stopped and
+    // the connection let go.
+    onSubmissionWindowMayClose();
+    onSubmissionWindowDestroyed();
+    QDialog::done(result);
+}
+
+void SubmissionWindow::onSubmissionWindowMayClose()
+{
+    if (!slots_.uploadRunning)
+        return;
+    // The worker's file first, then the worker itself, which the handle waits for.
+    closeUploadFile(slots_.submissionUpload);
+    if (slots_.uploadThread)
+        slots_.uploadThread->stop();
+}
+
+void SubmissionWindow::onSubmissionWindowDestroyed()
+{
+    if (destroyedHandled_)
+        return;
+    destroyedHandled_ = true;
+    时钟1->stop();
+    slots_.submissionDownload.active = false;
+    slots_.submissionConnection->disconnectFromServer();
+}
+
+} // namespace submission

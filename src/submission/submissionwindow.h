@@ -1,0 +1,156 @@
+#pragma once
+// The submission window "文件导入管理": the import grid and the upload queue on the first tab,
+// the submitted-files list on the second, and one receive handler for everything that arrives
+// on the window's connection. The main window opens it modally after the submit-permission
+// check.
+#include "wire/replytable.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace core {
+class Session;
+struct Services;
+struct SubmissionSlots;
+}
+namespace platform {
+class Grid;
+}
+namespace wire {
+struct Arrival;
+}
+
+namespace submission {
+
+class SubmissionWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Draws itself, disables the tabs, connects submissionConnection and asks for the column
+    // tree before it returns.
+    SubmissionWindow(core::Session &session, const core::Services &services, core::SubmissionSlots &slots,
+                     QWidget *parent = nullptr);
+    ~SubmissionWindow() override;
+
+    void done(int result) override;
+
+    QTabWidget *选择夹1;
+    // Tab 0, "导入新文件".
+    QLabel *状态2;
+    platform::Grid *高级表格1;
+    QLabel *状态;
+    QLabel *标签1;
+    QProgressBar *进度条1;
+    QTreeWidget *下载框;
+    QFrame *外形框1;
+    QCheckBox *相同覆盖;
+    QPushButton *导入按钮;
+    QPushButton *清空按钮;
+    QPushButton *删除按钮;
+    QPushButton *一级相同;
+    QPushButton *二级相同;
+    QPushButton *三级相同;
+    QPushButton *类型相同;
+    QPushButton *提交;
+    QPushButton *清空;
+    QPushButton *返回;
+    // Tab 1, "已提交文件".
+    QLabel *状态1;
+    QFrame *外形框2;
+    QPushButton *获取列表;
+    QPushButton *打开文件;
+    QPushButton *修改;
+    QPushButton *打开网页;
+    QPushButton *删除文件;
+    QPushButton *按钮1;
+    // The window's own.
+    QTimer *时钟1;
+    platform::Grid *显示表格;
+    platform::Grid *显示表格1;
+    QProgressBar *进度条2;
+
+    // Set-up, layout and lifecycle.
+    void onSubmissionTabChanged();
+    void submissionDownloadWatchdog();
+    void leaveSubmissionWindow();
+    // The narrow layout for a primary screen narrower than 1280 pixels; the resize handler
+    // passes the screen's width.
+    void layoutForScreenWidth(int screenWidth);
+
+    // The import grid.
+    void importFiles();
+    void fillColumnChoices(int row, int column);
+    void validateEditedCell(int row, int column);
+    void fillDownColumn(int column);
+    void copyTypeToAllRows();
+    void deleteImportRow();
+    void clearImportGrid();
+    void clearUploadQueue();
+
+    // Registration of what the upload queue holds, and the end of a submission.
+    void registerUploads();
+    void finishSubmission();
+
+    void submissionReceiveHandler(const wire::Arrival &arrival);
+
+    // Asks the server to delete the file of list row `row` ("SCWJ≌fileNumber≌row") and
+    // remembers which file that was, so that the answer removes that file's row only.
+    void requestDeletion(int row);
+
+    // The picture of an upload-queue item (0 registered, 1 marked, 3 queued).
+    static int itemIcon(const QTreeWidgetItem *item);
+    static void setItemIcon(QTreeWidgetItem *item, int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildImportTab(QWidget *page);
+    void buildListTab(QWidget *page);
+    void buildListGrid(platform::Grid *grid, const char *name);
+    void buildReplyTable();
+    void onSubmissionWindowCreated();
+    void onSubmissionWindowMayClose();
+    void onSubmissionWindowDestroyed();
+    void showImportCount();
+    void setWorkingControlsEnabled(bool enabled);
+    QString cell(int row, int column) const;
+
+    // Replies.
+    void takeDownloadHeader(const wire::Reply &reply);
+    void takeDownloadChunk(const wire::Reply &reply);
+    void takeNextChunkWord();
+    void takeResendWord();
+    void takeFinishedWord();
+    void takeAbortWord(const QByteArray &word);
+    void takeRegistrationDone(const wire::Reply &reply);
+    void fillSubmittedList(const wire::Reply &reply);
+    void fillColumnTable(const wire::Reply &reply);
+    void takeDeletionDone(const wire::Reply &reply);
+    void takeRegistrationRepeat();
+    void takeExistsAnswer(const wire::Reply &reply);
+    void takePageAddress(const wire::Reply &reply);
+    void takeRowRefresh(const wire::Reply &reply);
+
+    core::Session &session_;
+    const core::Services &services_;
+    core::SubmissionSlots &slots_;
+    wire::ReplyTable replies_;
+    // Deletions asked and not yet answered, oldest first: (row sent, file number of that row).
+    QList<std::pair<int, QString>> pendingDeletions_;
+    bool destroyedHandled_ = false;
+};
+
+} // namespace submission
