@@ -113,6 +113,7 @@ SubmissionWindow::SubmissionWindow(core::Session &session, const core::Services 
     connect(选择夹1, &QTabWidget::currentChanged, this, &SubmissionWindow::onSubmissionTabChanged);
 
     buildReplyTable();
+    connectUploadPipeline();
     onSubmissionWindowCreated();
 }
 

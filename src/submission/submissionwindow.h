@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 class QCheckBox;
@@ -34,6 +35,9 @@ struct Arrival;
 }
 
 namespace submission {
+
+struct QueueItem;
+class UploadWorker;
 
 class SubmissionWindow : public QDialog {
     Q_OBJECT
@@ -105,6 +109,9 @@ public:
 
     void submissionReceiveHandler(const wire::Arrival &arrival);
 
+    // 提交: checks the grid, queues its rows and starts the upload worker.
+    void submitFiles();
+
     // Asks the server to delete the file of list row `row` ("SCWJ≌fileNumber≌row") and
     // remembers which file that was, so that the answer removes that file's row only.
     void requestDeletion(int row);
@@ -126,6 +133,11 @@ private:
     void onSubmissionWindowDestroyed();
     void showImportCount();
     void setWorkingControlsEnabled(bool enabled);
+    // The upload pipeline (submitfiles.cpp): its buttons, the worker and the queue as values.
+    void connectUploadPipeline();
+    void startUploadWorker();
+    void wakeUploadWorker();
+    QList<QueueItem> queueItems() const;
     QString cell(int row, int column) const;
 
     // Replies.
@@ -151,6 +163,8 @@ private:
     // Deletions asked and not yet answered, oldest first: (row sent, file number of that row).
     QList<std::pair<int, QString>> pendingDeletions_;
     bool destroyedHandled_ = false;
+    // The worker of the last submission; its thread is owned by slots_.uploadThread.
+    std::shared_ptr<UploadWorker> uploadWorker_;
 };
 
 } // namespace submission

@@ -43,12 +43,13 @@ SubmitVerdict checkSubmission(const QList<QStringList> &rows, const TextRefusal 
             return QString();
         },
     };
-    for (const Test &test : tests) {
+    for (qsizetype t = 0; t < tests.size(); ++t) {
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QString message = test(rows.at(i));
+            const QString message = tests.at(t)(rows.at(i));
             if (!message.isEmpty()) {
                 v.message = message;
                 v.row = int(i) + 1;
+                v.refusal = t == tests.size() - 1;
                 return v;
             }
         }

@@ -28,6 +28,7 @@ using TextRefusal = std::function<QString(const QString &)>;
 struct SubmitVerdict {
     QString message;               // stops the submission; empty when every check passed
     int row = 0;                   // the data row (from 1) that failed
+    bool refusal = false;          // the message is the refusal of a text that may not be sent
     bool thirdLevelNotice = false; // shown once before the question
     bool operator==(const SubmitVerdict &) const = default;
 };

@@ -113,6 +113,7 @@ void TestUploadRules::submitChecks()
     QCOMPARE(v.message, message);
     QCOMPARE(v.row, failedRow);
     QCOMPARE(v.thirdLevelNotice, notice);
+    QCOMPARE(v.refusal, message.startsWith(QStringLiteral("refused: ")));
 }
 
 void TestUploadRules::queueFileName_data()
