@@ -233,6 +233,7 @@ void SubmissionWindow::onSubmissionWindowCreated()
     setWindowModality(Qt::ApplicationModal);
     show();
     QCoreApplication::processEvents();
+    placePagesFromTabCorner();
 
     wire::ServerConnection *conn = slots_.submissionConnection.get();
     if (conn->connectToServer(session_.serverPort(), session_.serverAddress(),
@@ -243,6 +244,17 @@ void SubmissionWindow::onSubmissionWindowCreated()
         状态->setText(QStringLiteral("连接服务器失败，请与管理员联系！"));
     }
     slots_.uploadRunning = false;
+}
+
+void SubmissionWindow::placePagesFromTabCorner()
+{
+    // The form places the pages' controls from the tab control's own corner, the row of tab
+    // headers included; on the pages below the headers the upload queue and the buttons at the
+    // bottom would be cut off.
+    const int shift = 选择夹1->widget(0)->mapTo(选择夹1, QPoint(0, 0)).y();
+    for (int tab = 0; tab < 选择夹1->count(); ++tab)
+        for (QWidget *child : 选择夹1->widget(tab)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->move(child->x(), child->y() - shift);
 }
 
 void SubmissionWindow::resizeEvent(QResizeEvent *event)

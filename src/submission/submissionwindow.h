@@ -129,6 +129,7 @@ private:
     void buildListGrid(platform::Grid *grid, const char *name);
     void buildReplyTable();
     void onSubmissionWindowCreated();
+    void placePagesFromTabCorner();
     void onSubmissionWindowMayClose();
     void onSubmissionWindowDestroyed();
     void showImportCount();

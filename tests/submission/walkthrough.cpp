@@ -116,7 +116,8 @@ int main(int argc, char *argv[])
         [&] { shot("logged-in"); },
         [&] { action("文件提交")->trigger(); },
         [&] { shot("opened"); },
-        [&] { QTest::mouseClick(window->导入按钮, Qt::LeftButton); }, // the dialog runs its own loop
+        // The dialog runs its own loop, outside this timer's handler, so that the timer goes on.
+        [&] { QTimer::singleShot(0, window, [&] { QTest::mouseClick(window->导入按钮, Qt::LeftButton); }); },
         [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             dialog->setDirectory(files);
@@ -124,7 +125,7 @@ int main(int argc, char *argv[])
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
                 ->setText(u("\"期末复习提纲.pdf\" \"运动会合影.jpg\" \"英语听力第一课.mp3\" \"成绩统计表.xls\""));
             shot("file-dialog");
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog keeps its own accept protected
         },
         [&] { shot("imported"); },
         [&] { pick(1, 1, "教学资源", "first-level-list"); },
