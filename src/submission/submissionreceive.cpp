@@ -9,7 +9,6 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "submission/replyrules.h"
-#include "submission/uploadsteps.h"
 #include "wire/gbk.h"
 #include "wire/protocol.h"
 #include "wire/serverconnection.h"
@@ -62,10 +61,14 @@ void SubmissionWindow::submissionReceiveHandler(const wire::Arrival &arrival)
 
 void SubmissionWindow::takeDownloadHeader(const wire::Reply &reply)
 {
+    const wire::HeaderResult result = wire::beginDownload(slots_.submissionDownload, *slots_.submissionConnection,
+                                                          services_.tempFolder(), reply.text());
+    if (result == wire::HeaderResult::Ignored)
+        return;
     // Every header of three parts resets the bar, also one whose file cannot be opened.
-    if (wire::gbkSplit(reply.text(), wire::kRecordMark).size() == 3)
-        进度条2->setValue(0);
-    wire::beginDownload(slots_.submissionDownload, *slots_.submissionConnection, services_.tempFolder(), reply.text());
+    进度条2->setValue(0);
+    if (result == wire::HeaderResult::NameTooLong)
+        services_.prompts.message(this, QStringLiteral("文件名太长，本机不能保存此文件！"));
 }
 
 void SubmissionWindow::takeDownloadChunk(const wire::Reply &reply)
@@ -85,7 +88,11 @@ void SubmissionWindow::takeDownloadChunk(const wire::Reply &reply)
 
 void SubmissionWindow::takeNextChunkWord()
 {
-    wire::sendNextUploadChunk(slots_.submissionUpload, *slots_.submissionConnection);
+    const wire::UploadStep step = wire::sendNextUploadChunk(slots_.submissionUpload, *slots_.submissionConnection);
+    if (step == wire::UploadStep::ReadFailed) {
+        reportLocalReadFailure();
+        return;
+    }
     const int percent = slots_.submissionUpload.percent;
     进度条1->setValue(percent);
     if (slots_.secondBarMode) {
@@ -97,16 +104,17 @@ void SubmissionWindow::takeNextChunkWord()
 
 void SubmissionWindow::takeResendWord()
 {
-    wire::resendUploadChunk(slots_.submissionUpload, *slots_.submissionConnection);
+    if (wire::resendUploadChunk(slots_.submissionUpload, *slots_.submissionConnection) == wire::UploadStep::ReadFailed)
+        reportLocalReadFailure();
 }
 
 void SubmissionWindow::takeFinishedWord()
 {
-    closeUploadFile(slots_.submissionUpload);
+    wire::closeUploadFile(slots_.submissionUpload);
     进度条1->setValue(100);
     进度条2->setValue(100);
     进度条2->hide();
-    markUploadFinished(slots_.submissionUpload);
+    wire::markUploadFinished(slots_.submissionUpload);
 }
 
 void SubmissionWindow::takeAbortWord(const QByteArray &word)
@@ -118,11 +126,11 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
     // The failure flags go before doneFlag, on which the waiting side goes on.
     const auto fail = [&] {
         slots_.uploadServerError = true;
-        markUploadFailed(u, steps->underReview);
+        wire::markUploadFailed(u, steps->underReview);
         进度条1->hide();
     };
     if (!steps->closeAfter)
-        closeUploadFile(u);
+        wire::closeUploadFile(u);
     if (steps->barTo100)
         进度条1->setValue(100);
     if (!steps->flagsAfterMessage)
@@ -131,7 +139,15 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
     if (steps->flagsAfterMessage)
         fail();
     if (steps->closeAfter)
-        closeUploadFile(u);
+        wire::closeUploadFile(u);
+}
+
+void SubmissionWindow::reportLocalReadFailure()
+{
+    // The upload step has ended the upload already (its flags set, the file closed); the
+    // server is not to blame, so the failure is said in the window's own words.
+    进度条1->hide();
+    services_.prompts.message(this, QStringLiteral("本地文件读取失败，上传已停止！"));
 }
 
 // ---- registration ----

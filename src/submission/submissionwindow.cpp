@@ -8,7 +8,6 @@
 #include "submission/gridrules.h"
 #include "submission/importrules.h"
 #include "submission/layoutrules.h"
-#include "submission/uploadsteps.h"
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
 #include "wire/transfer.h"
@@ -237,7 +236,8 @@ void SubmissionWindow::onSubmissionWindowCreated()
 
     wire::ServerConnection *conn = slots_.submissionConnection.get();
     if (conn->connectToServer(session_.serverPort(), session_.serverAddress(),
-                              [this](const wire::Arrival &a) { submissionReceiveHandler(a); })) {
+                              [this](const wire::Arrival &a) { submissionReceiveHandler(a); },
+                              services_.timing.connectTimeoutMs)) {
         状态->setText(QStringLiteral("连接服务器成功，正在更新栏目信息……"));
         conn->sendText(QByteArrayLiteral("HQLM"));
     } else {
@@ -308,7 +308,7 @@ void SubmissionWindow::onSubmissionWindowMayClose()
     if (!slots_.uploadRunning)
         return;
     // The worker's file first, then the worker itself, which the handle waits for.
-    closeUploadFile(slots_.submissionUpload);
+    wire::closeUploadFile(slots_.submissionUpload);
     if (slots_.uploadThread)
         slots_.uploadThread->stop();
 }

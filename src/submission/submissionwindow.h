@@ -148,6 +148,7 @@ private:
     void takeResendWord();
     void takeFinishedWord();
     void takeAbortWord(const QByteArray &word);
+    void reportLocalReadFailure();
     void takeRegistrationDone(const wire::Reply &reply);
     void fillSubmittedList(const wire::Reply &reply);
     void fillColumnTable(const wire::Reply &reply);

@@ -537,6 +537,40 @@ private Q_SLOTS:
         QCOMPARE(o.window->进度条2->value(), 0);
     }
 
+    void longHeaderNameIsReported()
+    {
+        WindowFixture f;
+        Opened o = open(f);
+        QVERIFY(o.ready);
+        o.window->进度条2->setValue(40);
+        // 100 Chinese characters: 200 bytes in GBK, 300 in UTF-8, more than a file name may hold.
+        f.server.pushToClients(gbk("QQXZWJ⊙") + wire::toGbk(QString(100, QChar(0x6587))) + gbk(".pdf⊙5"));
+        QVERIFY(f.waitForPrompts(1));
+        QCOMPARE(f.prompts.texts(), QStringList{u("文件名太长，本机不能保存此文件！")});
+        QCOMPARE(o.window->进度条2->value(), 0);
+        QVERIFY(!f.server.received().contains(gbk("下载开始≌1")));
+    }
+
+    void localReadFailureIsNoServerAbort()
+    {
+        WindowFixture f;
+        Opened o = open(f);
+        QVERIFY(o.ready);
+        core::SubmissionSlots &s = f.state->submission;
+        QVERIFY(f.writeFile(u("变短.pdf"), QByteArray(1300000, 'x')));
+        QVERIFY(wire::announceUpload(s.submissionUpload, *s.submissionConnection, f.path(u("变短.pdf")),
+                                     wire::uploadAnnouncement({"1300000", gbk("变短.pdf"), "0", gbk("教学资源"),
+                                                               gbk("语文"), gbk("一年级"), gbk("张老师")})));
+        // The file shrinks before the server asks for its first chunk.
+        QVERIFY(QFile::resize(f.path(u("变短.pdf")), 100));
+        QVERIFY(f.waitForPrompts(1));
+        QCOMPARE(f.prompts.texts(), QStringList{u("本地文件读取失败，上传已停止！")});
+        QVERIFY(s.submissionUpload.doneFlag);
+        QVERIFY(s.submissionUpload.readFailedFlag);
+        QVERIFY(!s.uploadServerError);
+        QVERIFY(!o.window->进度条1->isVisible());
+    }
+
     void uploadStepsMoveTheBars()
     {
         WindowFixture f;
