@@ -5,25 +5,12 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QObject>
 
 #include <algorithm>
 #include <chrono>
 
 namespace submission {
-
-void endUploadLocally(wire::UploadState &upload)
-{
-    QMutexLocker lock(&upload.steps);
-    if (upload.fileHandle)
-        upload.fileHandle->close();
-    upload.fileHandle.reset();
-    upload.nextFrame.clear();
-    upload.nextDigest.clear();
-    upload.nextFramePos = -1;
-    upload.nextFrameWhole = false;
-}
 
 UploadWorker::UploadWorker(Slots slots, wire::MessageSink &connection, const wire::Timing &timing,
                            std::function<QString()> userName, QObject *context, View view, QList<QueueItem> queue)
@@ -158,7 +145,7 @@ void UploadWorker::uploadItem(int index, const QueueItem &item, const QString &c
     }
     const Wait ended = waitFor([this] { return slots_.upload.doneFlag.load(); }, timing_.uploadRounds, stopRequested);
     if (ended == Wait::Stopped) {
-        endUploadLocally(slots_.upload);
+        wire::closeUploadFile(slots_.upload);
         stopped_ = true;
         return;
     }
@@ -167,9 +154,9 @@ void UploadWorker::uploadItem(int index, const QueueItem &item, const QString &c
     } else if (ended == Wait::TimedOut) {
         // The server may still ask for chunks; none goes out once the file is closed, and the
         // next announcement starts from a clean state.
-        endUploadLocally(slots_.upload);
+        wire::closeUploadFile(slots_.upload);
         show(index, kStateTimedOut);
-    } else if (slots_.upload.failedFlag.load()) {
+    } else if (slots_.upload.readFailedFlag.load()) {
         // Ended on our side: the file could not be read to its end.
         show(index, kStateFileError);
     } else {

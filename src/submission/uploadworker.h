@@ -91,8 +91,4 @@ private:
     bool woken_ = false;
 };
 
-// Ends the transfer on the client's side: the file is closed, so a late word of the server
-// reads nothing more and sends nothing.
-void endUploadLocally(wire::UploadState &upload);
-
 } // namespace submission

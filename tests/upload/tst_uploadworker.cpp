@@ -31,7 +31,7 @@ public:
         timing.existsRounds = 100;  // 2 s
         timing.uploadRounds = 150;  // 3 s
         connection.connectToServer(server.port(), QStringLiteral("127.0.0.1"),
-                                   [this](const wire::Arrival &a) { receive(a); });
+                                   [this](const wire::Arrival &a) { receive(a); }, timing.connectTimeoutMs);
     }
     ~Harness() override { stop(); }
 
@@ -115,11 +115,18 @@ public:
             if (fields.size() == 6)
                 existsReply.store(wire::fromGbk(fields.mid(2).join(wire::kFieldSeparator)), wire::fromGbk(fields.at(1)));
         } else {
-            static const QList<QByteArray> aborts = {gbk("信息不全"), gbk("文件不存在"), gbk("写文件错"), gbk("写入失败"),
-                                                     gbk("服务器忙"), gbk("文件正在审核"), gbk("文件正在修改")};
-            if (aborts.contains(fields.value(0)))
+            const QByteArray word = fields.value(0);
+            switch (wire::handleUploadWord(upload, connection, word, true)) {
+            case wire::UploadStep::Finished:
+                wire::finishUpload(upload);
+                break;
+            case wire::UploadStep::AbortWord:
                 uploadServerError = true;
-            wire::handleUploadWord(upload, connection, fields.value(0), true);
+                wire::abortUpload(upload, word);
+                break;
+            default:
+                break;
+            }
         }
         if (worker)
             worker->wake();
