@@ -2,7 +2,7 @@
 // server double, with the system's own timings (20 ms polls), beside what the same file work
 // costs without network or framing. Prints one figure a line as "name: value".
 //
-//     bench_submission [--files N] [--size-mib M]
+//     bench_submission [--files N] [--size-mib M] [--shot window.png]
 #include "../transfer/limit.h"
 #include "../transfer/procstat.h"
 
@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 void figure(const char *name, const QString &value)
@@ -31,6 +34,23 @@ void figure(const char *name, const QString &value)
 }
 void figure(const char *name, double value, int decimals = 1) { figure(name, QString::number(value, 'f', decimals)); }
 QString mib(qint64 kib) { return kib < 0 ? QStringLiteral("n/a") : QString::number(double(kib) / 1024.0, 'f', 1); }
+
+// Runs the event loop as the program does (arrivals handled the moment they come), until the
+// condition holds; QTest's waits sleep between their rounds, which would pace the upload.
+bool runUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!condition())
+        loop.exec();
+    return condition();
+}
 
 int fail(const QString &why)
 {
@@ -48,7 +68,9 @@ int main(int argc, char **argv)
                                          QStringLiteral("n"), QStringLiteral("20"));
     const QCommandLineOption sizeOption(QStringLiteral("size-mib"), QStringLiteral("Size of each file in MiB."),
                                         QStringLiteral("m"), QStringLiteral("10"));
-    parser.addOptions({filesOption, sizeOption});
+    const QCommandLineOption shotOption(QStringLiteral("shot"), QStringLiteral("Save a picture of the window at the end."),
+                                        QStringLiteral("png"));
+    parser.addOptions({filesOption, sizeOption, shotOption});
     parser.process(app);
     const int files = parser.value(filesOption).toInt();
     const qint64 size = parser.value(sizeOption).toLongLong() * 1024 * 1024;
@@ -87,13 +109,15 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     t.start();
     w.提交->click();
-    if (!testsupport::ProgramFixture::waitFor([&] { return w.提交->isEnabled(); }, 600000))
+    if (!runUntil([&] { return w.提交->isEnabled(); }, 600000))
         return fail(QStringLiteral("the submission did not end"));
     const double seconds = double(t.nsecsElapsed()) / 1e9;
     int registered = 0;
     for (int i = 0; i < w.下载框->topLevelItemCount(); ++i)
         registered += w.下载框->topLevelItem(i)->text(2) == QStringLiteral("已上传并登记，OK！") ? 1 : 0;
     figure("registered", QString::number(registered));
+    if (parser.isSet(shotOption))
+        w.grab().save(parser.value(shotOption));
     if (registered != files)
         return fail(QStringLiteral("only %1 of %2 files registered").arg(registered).arg(files));
     const double total = double(size) * files;
