@@ -4,9 +4,8 @@
 
 #include "core/programstate.h"
 #include "core/session.h"
-#include "submission/gridrules.h"
-#include "wire/gbk.h"
-#include "wire/records.h"
+#include "submission/uploadqueue.h"
+#include "submission/uploadregistration.h"
 #include "wire/serverconnection.h"
 
 #include <QApplication>
@@ -18,11 +17,6 @@
 #include <QTreeWidget>
 
 namespace submission {
-
-namespace {
-const QString kUploaded = QStringLiteral("上传完成，正在登记……");
-const QString kExistsHint = QStringLiteral("已经存在的文件请在‘已提交文件’中删除或修改！");
-} // namespace
 
 int SubmissionWindow::itemIcon(const QTreeWidgetItem *item) { return item->data(0, Qt::UserRole).toInt(); }
 
@@ -45,43 +39,28 @@ void SubmissionWindow::setWorkingControlsEnabled(bool enabled)
 
 void SubmissionWindow::registerUploads()
 {
-    QList<wire::RegistrationRecord> records;
-    for (int i = 0; i < 下载框->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = 下载框->topLevelItem(i);
-        if (item->text(2) != kUploaded)
-            continue;
-        const QString column3 = trimSpaces(item->text(5)).isEmpty() ? QStringLiteral(" ") : item->text(5);
-        records << wire::RegistrationRecord({QByteArray::number(i), wire::toGbk(item->text(0)),
-                                             wire::toGbk(item->text(3)), wire::toGbk(item->text(4)),
-                                             wire::toGbk(column3), wire::toGbk(session_.currentUserName()),
-                                             wire::toGbk(item->text(6)), wire::toGbk(item->text(7)),
-                                             wire::toGbk(item->text(8))});
-    }
-    if (records.isEmpty())
+    core::Session &session = session_;
+    const QByteArray request = registrationRequest(queueItems(), [&session] { return session.currentUserName(); });
+    if (request.isEmpty())
         finishSubmission();
     else
-        slots_.submissionConnection->sendText(wire::registrationText(records));
+        slots_.submissionConnection->sendText(request);
     slots_.uploadRunning = false;
 }
 
 void SubmissionWindow::finishSubmission()
 {
-    for (int i = 0; i < 下载框->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = 下载框->topLevelItem(i);
-        const QString s = item->text(2);
-        if (s == QStringLiteral("已上传并登记，OK！") || s == QStringLiteral("文件错误！")
-            || s == QStringLiteral("服务器写入错误"))
-            continue;
-        if (s == QStringLiteral("已经存在")) {
-            状态->setText(kExistsHint);
-        } else {
-            item->setText(2, QStringLiteral("上传或登记失败！"));
-        }
-        setItemIcon(item, 1);
+    QStringList states;
+    for (int i = 0; i < 下载框->topLevelItemCount(); ++i)
+        states << 下载框->topLevelItem(i)->text(kQueueState);
+    const SubmissionEnd end = submissionEnd(states);
+    for (const ItemChange &change : end.changes) {
+        QTreeWidgetItem *item = 下载框->topLevelItem(change.item);
+        item->setText(kQueueState, change.state);
+        setItemIcon(item, change.icon);
     }
     setWorkingControlsEnabled(true);
-    if (状态->text() != kExistsHint)
-        状态->setText(QStringLiteral("提交完成！"));
+    状态->setText(end.status);
     进度条1->setValue(0);
 }
 

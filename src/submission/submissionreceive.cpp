@@ -53,6 +53,8 @@ void SubmissionWindow::buildReplyTable()
 void SubmissionWindow::submissionReceiveHandler(const wire::Arrival &arrival)
 {
     replies_.dispatch(wire::fetchArrival(arrival, true));
+    // A slot the upload worker waits on may have changed: it looks at once, not at its next poll.
+    wakeUploadWorker();
 }
 
 // ---- downloads ----

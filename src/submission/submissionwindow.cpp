@@ -113,6 +113,7 @@ SubmissionWindow::SubmissionWindow(core::Session &session, const core::Services 
     connectSubmittedList();
 
     buildReplyTable();
+    connectUploadPipeline();
     onSubmissionWindowCreated();
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 class QCheckBox;
@@ -34,6 +35,9 @@ struct Arrival;
 }
 
 namespace submission {
+
+struct QueueItem;
+class UploadWorker;
 
 class SubmissionWindow : public QDialog {
     Q_OBJECT
@@ -105,6 +109,9 @@ public:
 
     void submissionReceiveHandler(const wire::Arrival &arrival);
 
+    // 提交: checks the grid, queues its rows and starts the upload worker.
+    void submitFiles();
+
     // Asks the server to delete the file of list row `row` ("SCWJ≌fileNumber≌row") and
     // remembers which file that was, so that the answer removes that file's row only.
     void requestDeletion(int row);
@@ -138,6 +145,11 @@ private:
     void onSubmissionWindowDestroyed();
     void showImportCount();
     void setWorkingControlsEnabled(bool enabled);
+    // The upload pipeline (submitfiles.cpp): its buttons, the worker and the queue as values.
+    void connectUploadPipeline();
+    void startUploadWorker();
+    void wakeUploadWorker();
+    QList<QueueItem> queueItems() const;
     QString cell(int row, int column) const;
     void connectSubmittedList();
     bool waitForModifyUpload();
@@ -169,6 +181,8 @@ private:
     QList<std::pair<int, QString>> pendingDeletions_;
     bool destroyedHandled_ = false;
     bool modifyRunning_ = false; // a modify upload holds the window's upload state
+    // The worker of the last submission; its thread is owned by slots_.uploadThread.
+    std::shared_ptr<UploadWorker> uploadWorker_;
 };
 
 } // namespace submission

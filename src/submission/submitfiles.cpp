@@ -1,0 +1,119 @@
+// The upload pipeline of the submission window: 提交 checks the import grid and queues its
+// rows, a worker thread uploads the queue, and the window shows what the worker reports. The
+// worker touches no widget: what it shows comes here as calls queued to this window's thread.
+#include "submission/submissionwindow.h"
+
+#include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
+#include "core/typedtext.h"
+#include "core/workerthread.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+#include "submission/gridrules.h"
+#include "submission/submitchecks.h"
+#include "submission/uploadqueue.h"
+#include "submission/uploadworker.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace submission {
+
+void SubmissionWindow::connectUploadPipeline()
+{
+    connect(提交, &QPushButton::clicked, this, &SubmissionWindow::submitFiles);
+    // Read by the worker at each decision; the worker keeps its own copy of the tick.
+    connect(相同覆盖, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (uploadWorker_)
+            uploadWorker_->setOverwriteExisting(ticked);
+    });
+}
+
+void SubmissionWindow::submitFiles()
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < 高级表格1->gridRowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < kImportColumns; ++c)
+            row << cell(r, c);
+        rows << row;
+    }
+    const SubmitVerdict verdict = checkSubmission(
+        rows, [](const QString &text) { return core::typedTextRefusal(text, wire::FieldLevel::Record); });
+    if (!verdict.message.isEmpty()) {
+        if (verdict.refusal)
+            services_.prompts.message(this, verdict.message, QStringLiteral("提示"));
+        else
+            services_.prompts.message(this, verdict.message);
+        return;
+    }
+    if (verdict.thirdLevelNotice)
+        services_.prompts.message(this, kThirdLevelNoticeText);
+    if (!services_.prompts.question(this, kSubmitQuestionText, {}))
+        return;
+
+    setWorkingControlsEnabled(false);
+    slots_.pendingUploads = int(rows.size());
+    for (const QStringList &row : std::as_const(rows)) {
+        const QueueItem item = queueItem(row);
+        auto *entry = new QTreeWidgetItem(下载框, item.columns());
+        setItemIcon(entry, item.icon);
+    }
+    状态->setText(kStatusSubmitting);
+    startUploadWorker();
+}
+
+QList<QueueItem> SubmissionWindow::queueItems() const
+{
+    QList<QueueItem> items;
+    for (int i = 0; i < 下载框->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *entry = 下载框->topLevelItem(i);
+        QStringList columns;
+        for (int c = 0; c < kQueueColumns; ++c)
+            columns << entry->text(c);
+        items << QueueItem::fromColumns(columns, itemIcon(entry));
+    }
+    return items;
+}
+
+void SubmissionWindow::startUploadWorker()
+{
+    UploadWorker::View view{
+        [this](int item, const QString &state, int icon) {
+            if (QTreeWidgetItem *entry = 下载框->topLevelItem(item)) {
+                entry->setText(kQueueState, state);
+                if (icon >= 0)
+                    setItemIcon(entry, icon);
+            }
+        },
+        [this](const QString &text) { 状态->setText(text); },
+        [this](int percent) { 进度条1->setValue(percent); },
+        [this] { registerUploads(); },
+    };
+    core::Session &session = session_;
+    uploadWorker_ = std::make_shared<UploadWorker>(
+        UploadWorker::Slots{slots_.pendingUploads, slots_.uploadRunning, slots_.existsReply, slots_.uploadServerError,
+                            slots_.submissionUpload},
+        *slots_.submissionConnection, services_.timing, [&session] { return session.currentUserName(); }, this,
+        std::move(view), queueItems());
+    uploadWorker_->setOverwriteExisting(相同覆盖->isChecked());
+    // Set here as well as by the worker: a window closed before the worker has begun must still
+    // find it running and stop it, since the worker reports to this window.
+    slots_.uploadRunning = true;
+    std::shared_ptr<UploadWorker> worker = uploadWorker_;
+    slots_.uploadThread = std::make_unique<core::WorkerThread>(
+        [worker](const core::StopToken &stop) { worker->run([&stop] { return stop.stopRequested(); }); });
+    slots_.uploadThread->start();
+}
+
+void SubmissionWindow::wakeUploadWorker()
+{
+    if (uploadWorker_)
+        uploadWorker_->wake();
+}
+
+} // namespace submission

@@ -1,0 +1,94 @@
+#pragma once
+// The upload worker: runs on a thread of its own and walks the queue once. For each waiting
+// item it asks the server whether the file is already there ("WJCZ"), announces the file and
+// waits until the receive handler reports the end of the transfer; when every item has been
+// handled it hands the registration to the window.
+//
+// It shares only the window's slots (atomics, and the existence answer stored as one unit)
+// with the receive handler, sends through the connection's thread-safe send, and shows what it
+// does only through calls queued to the window's thread; it never touches a widget. It reads
+// the queue from the copy it was given when the submission started: while it runs, nothing
+// can add to the queue or empty it.
+#include "submission/uploadqueue.h"
+
+#include "core/programstate.h"
+
+#include "wire/serverconnection.h"
+#include "wire/timing.h"
+#include "wire/transfer.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+class QObject;
+
+namespace submission {
+
+constexpr qint64 kLargestUpload = 500000000;
+constexpr qint64 kSmallestUpload = 2;
+
+class UploadWorker {
+public:
+    // The slots the receive handler writes and the window reads.
+    struct Slots {
+        std::atomic<int> &pendingUploads;
+        std::atomic<bool> &uploadRunning;
+        core::ExistsReply &existsReply;
+        std::atomic<bool> &uploadServerError;
+        wire::UploadState &upload;
+    };
+
+    // What the worker shows. Each runs on the thread of the context object given to the
+    // constructor, queued there, in the order the worker asked for them.
+    struct View {
+        std::function<void(int item, const QString &state, int icon)> showItem; // icon -1: unchanged
+        std::function<void(const QString &text)> showStatus;                    // 状态
+        std::function<void(int percent)> showProgress;                          // 进度条1
+        std::function<void()> registerUploads; // every item handled: register them
+    };
+
+    UploadWorker(Slots slots, wire::MessageSink &connection, const wire::Timing &timing,
+                 std::function<QString()> userName, QObject *context, View view, QList<QueueItem> queue);
+
+    // The thread's body. Returns when the queue has been walked, or soon after stopRequested()
+    // turns true; a stopped worker closes the file it uploads and registers nothing.
+    void run(const std::function<bool()> &stopRequested);
+
+    // Any thread: a slot the worker may be waiting on has changed. Without it the worker still
+    // sees the change at its next poll.
+    void wake();
+
+    // 相同覆盖: a file the server already has is uploaded again. Any thread.
+    void setOverwriteExisting(bool overwrite) { overwriteExisting_.store(overwrite); }
+
+private:
+    enum class Wait { Met, TimedOut, Stopped };
+    Wait waitFor(const std::function<bool()> &condition, int rounds, const std::function<bool()> &stopRequested);
+    void handleItem(int index, const QueueItem &item, const std::function<bool()> &stopRequested);
+    void uploadItem(int index, const QueueItem &item, const QString &column3,
+                    const std::function<bool()> &stopRequested);
+    void show(int item, const QString &state, int icon = -1);
+    void post(std::function<void()> call);
+    void itemHandled() { slots_.pendingUploads.fetch_sub(1); }
+
+    Slots slots_;
+    wire::MessageSink &connection_;
+    const wire::Timing &timing_;
+    std::function<QString()> userName_;
+    QObject *context_; // outlives the worker: the window stops it before it goes
+    View view_;
+    QList<QueueItem> queue_;
+    std::atomic<bool> overwriteExisting_{false};
+    bool stopped_ = false;
+
+    std::mutex wakeLock_;
+    std::condition_variable wakeUp_;
+    bool woken_ = false;
+};
+
+} // namespace submission

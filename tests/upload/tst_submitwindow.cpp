@@ -1,0 +1,285 @@
+// 提交 in the submission window against the server double, driven as a user drives it: the
+// checks and the question, the queue, the controls, the worker's states on screen, the
+// registration with its repeats, the uploaded files on the server and a close mid-upload.
+#include "platform/grid.h"
+#include "submission/submissionwindow.h"
+#include "support/testfiles.h"
+#include "support/windowfixture.h"
+#include "wire/gbk.h"
+#include "wire/transfer.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using submission::SubmissionWindow;
+using testsupport::WindowFixture;
+using wire::gbk;
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QList<QWidget *> workingControls(SubmissionWindow &w)
+{
+    return {w.导入按钮, w.提交, w.清空, w.选择夹1, w.获取列表, w.一级相同,
+            w.二级相同, w.三级相同, w.删除按钮, w.清空按钮, w.类型相同, w.返回};
+}
+
+QStringList queueColumn(const QTreeWidget *queue, int c)
+{
+    QStringList out;
+    for (int i = 0; i < queue->topLevelItemCount(); ++i)
+        out << queue->topLevelItem(i)->text(c);
+    return out;
+}
+
+QList<int> queueIcons(const QTreeWidget *queue)
+{
+    QList<int> out;
+    for (int i = 0; i < queue->topLevelItemCount(); ++i)
+        out << SubmissionWindow::itemIcon(queue->topLevelItem(i));
+    return out;
+}
+
+// The boxes shown, without the file dialogs.
+QStringList boxes(const testsupport::ScriptedPrompts &prompts)
+{
+    QStringList out;
+    for (const testsupport::ScriptedPrompts::Shown &s : prompts.shown)
+        if (!s.kind.startsWith(u"open"))
+            out << s.text;
+    return out;
+}
+
+QList<QByteArray> startingWith(const QList<QByteArray> &log, const QByteArray &prefix)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &m : log)
+        if (m.startsWith(prefix))
+            out << m;
+    return out;
+}
+} // namespace
+
+class TestSubmitWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> f_;
+    std::unique_ptr<SubmissionWindow> w_;
+
+    // Opens the window as 张老师 and waits for the column tree.
+    bool open()
+    {
+        f_ = std::make_unique<WindowFixture>();
+        if (!f_->loginAs(u("张老师")))
+            return false;
+        w_ = std::make_unique<SubmissionWindow>(f_->session(), f_->services, f_->state->submission, nullptr);
+        return WindowFixture::waitFor([&] { return w_->选择夹1->isEnabled(); });
+    }
+
+    // Imports the files through 导入 and gives every new row the place 教学资源 / 语文 /
+    // `column3`, the type .pdf and the reviewer 李主任.
+    void import(const QStringList &paths, const QString &column3 = u("一年级"))
+    {
+        platform::Grid *g = w_->高级表格1;
+        const int first = g->gridRowCount();
+        f_->prompts.openFilesAnswers << paths;
+        QTest::mouseClick(w_->导入按钮, Qt::LeftButton);
+        for (int r = first; r < g->gridRowCount(); ++r) {
+            g->setCellText(r, 1, u("教学资源"));
+            g->setCellText(r, 2, u("语文"));
+            g->setCellText(r, 3, column3);
+            g->setCellText(r, 4, u(".pdf"));
+            g->setCellText(r, 5, u("李主任"));
+        }
+    }
+
+    QString file(const QString &name, const QByteArray &content)
+    {
+        const QString path = f_->path(name);
+        testfiles::writeFile(path, content);
+        return path;
+    }
+
+    void submit(bool yes = true)
+    {
+        f_->prompts.questionAnswers = {yes};
+        QTest::mouseClick(w_->提交, Qt::LeftButton);
+    }
+
+    bool finished(int ms = 30000)
+    {
+        return WindowFixture::waitFor([&] { return w_->提交->isEnabled(); }, ms);
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        w_.reset();
+        f_.reset();
+    }
+
+    void checksStopBeforeAnythingIsQueued()
+    {
+        QVERIFY(open());
+        submit();
+        QCOMPARE(boxes(f_->prompts), QStringList{u("没有文件，请您先导入文件！")});
+
+        import({file(u("甲.PDF"), "12345")});
+        w_->高级表格1->setCellText(1, 2, u("   "));
+        f_->prompts.shown.clear();
+        submit();
+        QCOMPARE(boxes(f_->prompts), QStringList{u("请把一、二级栏目都选择完整再提交！")});
+
+        // A title that would split the request is refused with the typed-text box.
+        w_->高级表格1->setCellText(1, 2, u("语文"));
+        w_->高级表格1->setCellText(1, 0, u("甲∝乙.pdf"));
+        f_->prompts.shown.clear();
+        submit();
+        QCOMPARE(f_->prompts.shown.size(), 1);
+        QCOMPARE(f_->prompts.shown[0].title, u("提示"));
+
+        // No to the question: nothing changes.
+        w_->高级表格1->setCellText(1, 0, u("甲.PDF"));
+        w_->高级表格1->setCellText(1, 3, QString());
+        f_->prompts.shown.clear();
+        submit(false);
+        QCOMPARE(boxes(f_->prompts), (QStringList{u("部分文件三级栏目没有选择，将发布在二级栏目下！"),
+                                                   u("您确定要提交这些文件吗?")}));
+        QCOMPARE(f_->prompts.shown[1].kind, u("question"));
+        QCOMPARE(w_->下载框->topLevelItemCount(), 0);
+        for (QWidget *c : workingControls(*w_))
+            QVERIFY(c->isEnabled());
+        QCOMPARE(startingWith(f_->received(), gbk("WJCZ")).size(), 0);
+    }
+
+    // Three files, one already on the server: the queue, the controls while it runs, the final
+    // states, the registration and the files that arrived.
+    void submitsRegistersAndEnds()
+    {
+        QVERIFY(open());
+        docserver::FileRecord existing;
+        existing.fileNumber = "90";
+        existing.fileName = gbk("旧.pdf");
+        existing.submitter = gbk("张老师");
+        existing.column1 = gbk("教学资源");
+        existing.column2 = gbk("语文");
+        existing.column3 = gbk("一年级");
+        QVERIFY(f_->server.addDocument(existing, "old"));
+        const QByteArray big = testfiles::noise(1300000, 11);
+        import({file(u("教案.PDF"), big), file(u("旧.pdf"), "new"), file(u("Notes.Final.JPG"), "jpg!")});
+
+        submit();
+        QCOMPARE(boxes(f_->prompts), QStringList{u("您确定要提交这些文件吗?")});
+        for (QWidget *c : workingControls(*w_))
+            QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+        QCOMPARE(queueColumn(w_->下载框, 0), (QStringList{u("教案.pdf"), u("旧.pdf"), u("Notes.Final.jpg")}));
+        QCOMPARE(queueColumn(w_->下载框, 1), (QStringList{f_->path(u("教案.PDF")), f_->path(u("旧.pdf")),
+                                                          f_->path(u("Notes.Final.JPG"))}));
+        QCOMPARE(queueColumn(w_->下载框, 6), (QStringList{u(".pdf"), u(".pdf"), u(".pdf")}));
+        QCOMPARE(queueIcons(w_->下载框), (QList<int>{3, 3, 3}));
+        QCOMPARE(w_->状态->text(), u("正在提交文件，请稍后……"));
+
+        QVERIFY(finished());
+        QCOMPARE(queueColumn(w_->下载框, 2),
+                 (QStringList{u("已上传并登记，OK！"), u("已经存在"), u("已上传并登记，OK！")}));
+        QCOMPARE(queueIcons(w_->下载框), (QList<int>{0, 1, 0}));
+        QCOMPARE(w_->状态->text(), u("已经存在的文件请在‘已提交文件’中删除或修改！"));
+        QCOMPARE(w_->进度条1->value(), 0);
+        for (QWidget *c : workingControls(*w_))
+            QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+        QVERIFY(!f_->state->submission.uploadRunning);
+
+        const QList<QByteArray> dj = startingWith(f_->received(), gbk("DJ≌"));
+        QCOMPARE(dj.size(), 1);
+        QVERIFY(dj[0].endsWith(gbk("⊙∝⊙0∝∝教案.pdf∝∝教学资源∝∝语文∝∝一年级∝∝张老师∝∝.pdf∝∝李主任∝∝公开"
+                                   "⊙∝⊙2∝∝Notes.Final.jpg∝∝教学资源∝∝语文∝∝一年级∝∝张老师∝∝.pdf∝∝李主任∝∝公开")));
+        const docserver::DataStore data = f_->server.data();
+        QCOMPARE(testfiles::readAll(data.documentPath(gbk("教学资源"), gbk("语文"), gbk("一年级"), gbk("教案.pdf"))), big);
+        QCOMPARE(testfiles::readAll(data.documentPath(gbk("教学资源"), gbk("语文"), gbk("一年级"), gbk("旧.pdf"))),
+                 QByteArray("old"));
+        QCOMPARE(testfiles::readAll(
+                     data.documentPath(gbk("教学资源"), gbk("语文"), gbk("一年级"), gbk("Notes.Final.jpg"))),
+                 QByteArray("jpg!"));
+    }
+
+    void registrationRepeatedOnDJCF()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), "aaaa")}, QString());
+        f_->server.script(gbk("DJ≌"), {QByteArrayLiteral("DJCF")}, docserver::Match::Prefix);
+        f_->server.script(gbk("DJ≌"), {QByteArrayLiteral("DJCF")}, docserver::Match::Prefix);
+        submit();
+        QVERIFY(finished());
+        const QList<QByteArray> dj = startingWith(f_->received(), gbk("DJ≌"));
+        QCOMPARE(dj.size(), 3);
+        QCOMPARE(dj[1], dj[0]);
+        QCOMPARE(dj[2], dj[0]);
+        // A blank third level travels as one space.
+        QVERIFY(dj[0].endsWith(gbk("⊙∝⊙0∝∝a.pdf∝∝教学资源∝∝语文∝∝ ∝∝张老师∝∝.pdf∝∝李主任∝∝公开")));
+        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u("已上传并登记，OK！")});
+        QCOMPARE(w_->状态->text(), u("提交完成！"));
+    }
+
+    void secondSubmissionNumbersAfterTheFirst()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), "aaaa")});
+        submit();
+        QVERIFY(finished());
+        w_->清空按钮->click();
+        QCOMPARE(w_->高级表格1->gridRowCount(), 1);
+        import({file(u("b.pdf"), "bbbb"), file(u("c.pdf"), "cccc")});
+        f_->server.clearReceived();
+        submit();
+        QVERIFY(finished());
+        QCOMPARE(queueColumn(w_->下载框, 2),
+                 (QStringList{u("已上传并登记，OK！"), u("已上传并登记，OK！"), u("已上传并登记，OK！")}));
+        const QList<QByteArray> log = f_->received();
+        QCOMPARE(startingWith(log, gbk("WJCZ")).size(), 2);
+        const QList<QByteArray> announced = startingWith(log, "QQCSWJ");
+        QCOMPARE(announced.size(), 2);
+        QVERIFY(announced[0].startsWith(gbk("QQCSWJ4QQCSWJb.pdfQQCSWJ1QQCSWJ")));
+        QVERIFY(announced[1].startsWith(gbk("QQCSWJ4QQCSWJc.pdfQQCSWJ2QQCSWJ")));
+        QCOMPARE(startingWith(log, gbk("DJ≌")).size(), 1);
+        QVERIFY(startingWith(log, gbk("DJ≌"))[0].contains(gbk("⊙∝⊙1∝∝b.pdf")));
+        QVERIFY(!startingWith(log, gbk("DJ≌"))[0].contains(gbk("⊙∝⊙0∝∝")));
+    }
+
+    void closingMidUploadStopsTheWorker()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), "abcdef"), file(u("b.pdf"), "ghijkl")});
+        // The server takes the announcement and then says nothing more.
+        f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
+        f_->timing.uploadPollMs = 20; // the upload wait would last ten minutes
+        submit();
+        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u("正在上传"); }));
+        QVERIFY(f_->state->submission.submissionUpload.fileHandle);
+
+        QElapsedTimer t;
+        t.start();
+        w_->close();
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!f_->state->submission.uploadThread->isRunning());
+        const std::unique_ptr<QFile> &file = f_->state->submission.submissionUpload.fileHandle;
+        QVERIFY(!file || !file->isOpen());
+        w_.reset();
+        QTest::qWait(50);
+        const QList<QByteArray> log = f_->received();
+        QCOMPARE(startingWith(log, gbk("WJCZ")).size(), 1);
+        QCOMPARE(startingWith(log, gbk("DJ≌")).size(), 0);
+        // As the window leaves it: the next opening clears it.
+        QVERIFY(f_->state->submission.uploadRunning);
+    }
+};
+
+QTEST_MAIN(TestSubmitWindow)
+#include "tst_submitwindow.moc"
