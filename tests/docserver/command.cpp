@@ -63,6 +63,7 @@ CommandTable defaultCommands()
     CommandTable table;
     addAccountCommands(table);
     addDownloadCommands(table);
+    addReviewCommands(table);
     return table;
 }
 

@@ -62,5 +62,6 @@ private:
 CommandTable defaultCommands();
 void addAccountCommands(CommandTable &table);
 void addDownloadCommands(CommandTable &table);
+void addReviewCommands(CommandTable &table);
 
 } // namespace docserver
