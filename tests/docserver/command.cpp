@@ -64,6 +64,7 @@ CommandTable defaultCommands()
     addAccountCommands(table);
     addDownloadCommands(table);
     addReviewCommands(table);
+    addDocumentCommands(table);
     return table;
 }
 

@@ -63,5 +63,9 @@ CommandTable defaultCommands();
 void addAccountCommands(CommandTable &table);
 void addDownloadCommands(CommandTable &table);
 void addReviewCommands(CommandTable &table);
+void addDocumentCommands(CommandTable &table); // NEWMSG, DKFB, CXSH
+
+// The address "DKFB" answers for a published document.
+QByteArray publishedPageAddress(const FileRecord &record);
 
 } // namespace docserver
