@@ -2,8 +2,10 @@
 
 #include "core/mainwindow.h"
 #include "core/programstate.h"
+#include "core/services.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "wire/timing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,10 +29,14 @@ int clientMain(int argc, char *argv[])
     // Downloads expect the folder to be there; an installation that lost it would lose them.
     QDir(programDir).mkpath(QStringLiteral("TEMP"));
 
-    std::unique_ptr<core::ProgramState> state = core::createProgramState(programDir, &prompts, &shell);
+    // The programs always run with the system's own timings.
+    const wire::Timing timing;
+    const core::Services services{prompts, shell, timing, programDir, QString()};
+
+    std::unique_ptr<core::ProgramState> state = core::createProgramState();
     {
-        core::MainWindow window(*state);
-        if (window.onMainWindowCreated() && !state->ending) {
+        core::MainWindow window(*state, services);
+        if (window.onMainWindowCreated() && !state->session.isEnding()) {
             window.showMaximized();
             QApplication::exec();
         }

@@ -1,6 +1,10 @@
 #include "core/accountwindow.h"
 
 #include "core/programstate.h"
+#include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
+#include "core/typedtext.h"
 #include "core/versioncheck.h"
 #include "platform/prompts.h"
 #include "wire/gbk.h"
@@ -68,13 +72,17 @@ void setTextColour(QLabel *label, const QColor &colour)
 
 bool blankWithoutSpaces(const QString &text) { return QString(text).remove(u' ').isEmpty(); }
 
-const QString kSeparatorRefused = QStringLiteral("输入的内容中不能含有字符“≌”，请修改后重试！");
-
 } // namespace
 
-AccountWindow::AccountWindow(ProgramState &state, QWidget *parent)
+AccountWindow::AccountWindow(Session &session, const Services &services, AccountSlots &slots, QWidget *parent)
     : QDialog(parent)
-    , state_(state)
+    , session_(session)
+    , services_(services)
+    , slots_(slots)
+    , versionCheck_(slots, services, *slots.accountConnection, [this] {
+        handingOver_ = true;
+        handOffToUpdater(session_, services_, this);
+    })
 {
     setObjectName(QStringLiteral("AccountWindow"));
     setWindowTitle(QStringLiteral("管理员设置"));
@@ -99,6 +107,7 @@ AccountWindow::AccountWindow(ProgramState &state, QWidget *parent)
     标签2->setAlignment(Qt::AlignCenter);
     buildLoginPage(loginPage);
     buildPasswordPage(passwordPage);
+    buildReplyTable();
 
     onAccountWindowCreated();
 }
@@ -158,14 +167,14 @@ void AccountWindow::onAccountWindowCreated()
 {
     透明标签3->setText(QStringLiteral("Tarnvik资料管理系统网络版"));
     登陆名组合框->clear();
-    if (state_.accountWindowMode == 0) {
+    if (slots_.accountWindowMode == 0) {
         setWindowTitle(QStringLiteral("欢迎登录"));
         setWindowFlag(Qt::FramelessWindowHint, true);
         选择夹1->setCurrentIndex(0);
         标签2->raise();
-    } else if (state_.accountWindowMode == 1) {
+    } else if (slots_.accountWindowMode == 1) {
         setWindowTitle(QStringLiteral("修改管理员资料"));
-        标签1->setText(state_.currentUserName());
+        标签1->setText(session_.currentUserName());
         选择夹1->setCurrentIndex(1);
         标签2->raise();
     }
@@ -184,8 +193,8 @@ void AccountWindow::onAccountWindowCreated()
     show();
     QCoreApplication::processEvents();
 
-    wire::ServerConnection *conn = state_.accountConnection;
-    const bool connected = conn->connectToServer(state_.serverPort, state_.serverAddress,
+    wire::ServerConnection *conn = slots_.accountConnection.get();
+    const bool connected = conn->connectToServer(session_.serverPort(), session_.serverAddress(),
                                                  [this](const wire::Arrival &a) { accountReceiveHandler(a); });
     if (connected) {
         conn->sendText(versionQueryText());
@@ -209,26 +218,38 @@ void AccountWindow::onAccountWindowDestroyed()
     if (destroyedHandled_)
         return;
     destroyedHandled_ = true;
-    state_.accountConnection->disconnectFromServer();
-    state_.openedForLogin = 0;
+    slots_.accountConnection->disconnectFromServer();
+    slots_.openedForLogin = 0;
 }
 
 void AccountWindow::leaveLogin()
 {
-    if (state_.openedForLogin == 0)
-        state_.endProgram();
+    if (slots_.openedForLogin == 0)
+        session_.endProgram();
     else
         close();
 }
 
 void AccountWindow::keyPressEvent(QKeyEvent *event)
 {
-    // The boxes serve Enter themselves; the dialog must not turn it into a button click.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // The boxes serve Enter themselves; the dialog must not turn it into a button click. The
+    // borderless login page is left only by a login or by 退出登陆钮, never by Escape.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || (event->key() == Qt::Key_Escape && 选择夹1->currentIndex() == 0)) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void AccountWindow::buildReplyTable()
+{
+    // In the order of the window's tests: the user list, the login result, the password change,
+    // then the version check's three.
+    replies_.when(wire::isUserListReply, [this](const wire::Reply &r) { takeUserList(r); })
+        .word(QByteArrayLiteral("YZJG"), [this](const wire::Reply &r) { takeLoginResult(r); })
+        .word(QByteArrayLiteral("XGMM"), [this](const wire::Reply &r) { takePasswordChangeResult(r); });
+    versionCheck_.addTo(replies_);
 }
 
 void AccountWindow::accountReceiveHandler(const wire::Arrival &arrival)
@@ -236,30 +257,18 @@ void AccountWindow::accountReceiveHandler(const wire::Arrival &arrival)
     // From the complete update on (its box included) and once the program is ending, nothing
     // more is answered or taken: no request may follow "下载完成≌1", and a second header would
     // empty the update that the updater is about to read.
-    if (handingOver_ || state_.ending)
+    if (handingOver_ || session_.isEnding())
         return;
-    const wire::FetchedArrival fetched = wire::fetchArrival(arrival, false);
-    if (!fetched.accepted)
-        return;
-    const QList<QByteArray> fields = wire::splitReply(fetched.text);
-    if (wire::isUserListReply(fields)) {
-        takeUserList(fetched.text, fields);
-    } else if (wire::wordIs(fields, QByteArrayLiteral("YZJG"))) {
-        takeLoginResult(fields);
-    } else if (wire::wordIs(fields, QByteArrayLiteral("XGMM"))) {
-        takePasswordChangeResult(fields);
-    } else if (serveVersionReply(state_, *state_.accountConnection, fetched) == VersionReply::UpdateComplete) {
-        handingOver_ = true;
-        handOffToUpdater(state_, this);
-    }
+    replies_.dispatch(wire::fetchArrival(arrival, false));
 }
 
-void AccountWindow::takeUserList(const QByteArray &text, const QList<QByteArray> &fields)
+void AccountWindow::takeUserList(const wire::Reply &reply)
 {
+    const QByteArray &text = reply.text();
     // Taken before the list is checked: a list that is asked for again still sets it.
-    state_.reviewMode = wire::fromGbk(wire::userListReviewMode(fields));
+    session_.setReviewMode(wire::fromGbk(wire::userListReviewMode(reply.fields())));
     if (wire::verifyListReply(text, wire::ListKind::Users) != wire::ListCheck::Valid) {
-        state_.accountConnection->sendText(QByteArrayLiteral("HQYH"));
+        slots_.accountConnection->sendText(QByteArrayLiteral("HQYH"));
         return;
     }
     QStringList reviewers;
@@ -274,8 +283,8 @@ void AccountWindow::takeUserList(const QByteArray &text, const QList<QByteArray>
         groups << wire::fromGbk(user.groupEntry());
         names << name;
     }
-    state_.firstLevelReviewers = reviewers;
-    state_.userGroupEntries = groups;
+    session_.setFirstLevelReviewers(reviewers);
+    session_.setUserGroupEntries(groups);
 
     // Every user, whatever the group filter shows. A second list in the same opening replaces
     // the names rather than adding them again; a name already typed stays.
@@ -286,46 +295,31 @@ void AccountWindow::takeUserList(const QByteArray &text, const QList<QByteArray>
     登陆名组合框->setEditText(typed);
 }
 
-void AccountWindow::takeLoginResult(const QList<QByteArray> &fields)
+void AccountWindow::takeLoginResult(const wire::Reply &reply)
 {
-    if (fields.size() < 2)
+    if (reply.fieldCount() < 2)
         return;
-    if (fields.at(1) == QByteArrayLiteral("YES")) {
-        if (fields.size() < 3)
+    if (reply.field(2) == QByteArrayLiteral("YES")) {
+        if (reply.fieldCount() < 3)
             return;
-        if (MainWindowLink *main = state_.mainWindow) {
-            main->setCurrentUserName(登陆名组合框->currentText());
-            main->setPermissionText(wire::fromGbk(fields.at(2)));
-        }
-        state_.loginPassword = 登陆密码编辑框->text();
-        if (MainWindowLink *main = state_.mainWindow) {
-            main->startLoginNotice();
-            main->rebuildToolbar();
-        }
+        slots_.loginPassword = 登陆密码编辑框->text();
+        session_.completeLogin(登陆名组合框->currentText(), wire::fromGbk(reply.field(3)));
         close();
         return;
     }
-    state_.prompts->error(this, QStringLiteral("用户名或密码错误，请重新登录！  "), QStringLiteral("错误！"));
+    services_.prompts.error(this, QStringLiteral("用户名或密码错误，请重新登录！  "), QStringLiteral("错误！"));
     登陆密码编辑框->clear();
     登陆密码编辑框->setFocus();
     登录钮->setEnabled(true);
 }
 
-void AccountWindow::takePasswordChangeResult(const QList<QByteArray> &fields)
+void AccountWindow::takePasswordChangeResult(const wire::Reply &reply)
 {
-    if (fields.size() < 2)
+    if (reply.fieldCount() < 2)
         return;
-    state_.prompts->message(this, fields.at(1) == QByteArrayLiteral("CG") ? QStringLiteral("密码修改成功！  ")
+    services_.prompts.message(this, reply.field(2) == QByteArrayLiteral("CG") ? QStringLiteral("密码修改成功！  ")
                                                                           : QStringLiteral("密码修改失败！  "));
     close();
-}
-
-bool AccountWindow::refuseSeparator(const QString &text)
-{
-    if (!wire::carriesForbiddenSeparator(text, wire::FieldLevel::Command))
-        return false;
-    state_.prompts->message(this, kSeparatorRefused, QStringLiteral("提示"));
-    return true;
 }
 
 void AccountWindow::submitLogin()
@@ -333,18 +327,18 @@ void AccountWindow::submitLogin()
     const QString name = 登陆名组合框->currentText();
     const QString password = 登陆密码编辑框->text();
     if (name.isEmpty()) {
-        state_.prompts->message(this, QStringLiteral("请输入管理员用户名！  "), QStringLiteral("提示"));
+        services_.prompts.message(this, QStringLiteral("请输入管理员用户名！  "), QStringLiteral("提示"));
         登陆名组合框->setFocus();
         return;
     }
     if (password.isEmpty()) {
-        state_.prompts->message(this, QStringLiteral("请输入管理员密码！  "), QStringLiteral("提示"));
+        services_.prompts.message(this, QStringLiteral("请输入管理员密码！  "), QStringLiteral("提示"));
         登陆密码编辑框->setFocus();
         return;
     }
-    if (refuseSeparator(name + password))
+    if (refuseTypedText(services_, this, name + password))
         return;
-    state_.accountConnection->sendText(
+    slots_.accountConnection->sendText(
         wire::commandText(QByteArrayLiteral("YZYH"), {wire::toGbk(name), wire::toGbk(password)}));
     // Enabled again only by a refused login; a login that is never answered leaves it so.
     登录钮->setEnabled(false);
@@ -355,7 +349,8 @@ void AccountWindow::filterLoginNames()
     const QString group = 组合框2->currentText();
     const bool all = group == QStringLiteral("全部");
     登陆名组合框->clear();
-    for (const QString &entry : std::as_const(state_.userGroupEntries)) {
+    const QStringList entries = session_.userGroupEntries();
+    for (const QString &entry : entries) {
         // Groups are "1组" … "15组"; a name could carry a bar, a group cannot.
         const qsizetype bar = entry.lastIndexOf(u'|');
         const QString name = bar < 0 ? entry : entry.left(bar);
@@ -370,25 +365,25 @@ void AccountWindow::submitPasswordChange()
 {
     if (blankWithoutSpaces(标签1->text()) || blankWithoutSpaces(原密码编辑框->text())
         || blankWithoutSpaces(新密码编辑框->text()) || blankWithoutSpaces(确认密码编辑框->text())) {
-        state_.prompts->message(this, QStringLiteral("管理员的用户名或密码不能有空数据！"));
+        services_.prompts.message(this, QStringLiteral("管理员的用户名或密码不能有空数据！"));
         return;
     }
     // Against the password of the last login: a change does not update it.
-    if (原密码编辑框->text() != state_.loginPassword) {
-        state_.prompts->error(this, QStringLiteral("您输入的管理员原密码有错误！"), QStringLiteral("错误"));
+    if (原密码编辑框->text() != slots_.loginPassword) {
+        services_.prompts.error(this, QStringLiteral("您输入的管理员原密码有错误！"), QStringLiteral("错误"));
         原密码编辑框->setFocus();
         原密码编辑框->clear();
         return;
     }
     if (新密码编辑框->text() != 确认密码编辑框->text()) {
-        state_.prompts->message(this, QStringLiteral("输入的新密码与确认新密码不一致！"));
+        services_.prompts.message(this, QStringLiteral("输入的新密码与确认新密码不一致！"));
         新密码编辑框->setFocus();
         新密码编辑框->end(false);
         return;
     }
-    if (refuseSeparator(确认密码编辑框->text()))
+    if (refuseTypedText(services_, this, 确认密码编辑框->text()))
         return;
-    state_.accountConnection->sendText(wire::commandText(
+    slots_.accountConnection->sendText(wire::commandText(
         QByteArrayLiteral("GGMM"), {wire::toGbk(标签1->text()), wire::toGbk(确认密码编辑框->text())}));
 }
 

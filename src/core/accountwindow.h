@@ -1,6 +1,9 @@
 #pragma once
 // The account window: login, user list, password change, and the version check of every
 // opening. The main window opens it modally after setting accountWindowMode and openedForLogin.
+#include "core/versioncheck.h"
+#include "wire/replytable.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -15,13 +18,15 @@ struct Arrival;
 
 namespace core {
 
-struct ProgramState;
+struct AccountSlots;
+class Session;
+struct Services;
 
 class AccountWindow : public QDialog {
     Q_OBJECT
 public:
     // Draws itself, connects accountConnection and sends the version query before it returns.
-    explicit AccountWindow(ProgramState &state, QWidget *parent = nullptr);
+    AccountWindow(Session &session, const Services &services, AccountSlots &slots, QWidget *parent = nullptr);
     ~AccountWindow() override;
 
     void done(int result) override;
@@ -69,12 +74,16 @@ private:
     void onAccountWindowCreated();
     void onAccountWindowDestroyed();
     void leaveLogin();
-    void takeUserList(const QByteArray &text, const QList<QByteArray> &fields);
-    void takeLoginResult(const QList<QByteArray> &fields);
-    void takePasswordChangeResult(const QList<QByteArray> &fields);
-    bool refuseSeparator(const QString &text);
+    void buildReplyTable();
+    void takeUserList(const wire::Reply &reply);
+    void takeLoginResult(const wire::Reply &reply);
+    void takePasswordChangeResult(const wire::Reply &reply);
 
-    ProgramState &state_;
+    Session &session_;
+    const Services &services_;
+    AccountSlots &slots_;
+    VersionCheck versionCheck_;
+    wire::ReplyTable replies_;
     bool destroyedHandled_ = false;
     bool handingOver_ = false; // the update is complete and goes to the updater
 };

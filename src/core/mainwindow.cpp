@@ -71,12 +71,13 @@ bool copyPicture(const QString &source, const QString &target)
 
 } // namespace
 
-MainWindow::MainWindow(ProgramState &state, QDate today, QWidget *parent)
+MainWindow::MainWindow(ProgramState &state, const Services &services, QDate today, QWidget *parent)
     : QMainWindow(parent)
     , state_(state)
+    , session_(state.session)
+    , services_(services)
     , today_(today)
 {
-    state_.mainWindow = this;
     resize(800, 629);
 
     client_ = new QWidget(this);
@@ -113,7 +114,7 @@ MainWindow::MainWindow(ProgramState &state, QDate today, QWidget *parent)
 
     // Holds the rights of the logged-in user; kept where the form has it, but faint, since it
     // is meant for the program rather than the reader.
-    权限标签 = new QLabel(QStringLiteral("000"), 图片框5);
+    权限标签 = new QLabel(session_.permissionText(), 图片框5);
     权限标签->setObjectName(QStringLiteral("权限标签"));
     权限标签->setTextFormat(Qt::PlainText);
     权限标签->setGeometry(288, 8, 87, 24);
@@ -134,7 +135,7 @@ MainWindow::MainWindow(ProgramState &state, QDate today, QWidget *parent)
 
     状态条1 = new QStatusBar(client_);
     状态条1->setObjectName(QStringLiteral("状态条1"));
-    const QStringList partTexts = {QStringLiteral("  当前系统管理员："), QStringLiteral("管理员"), QString(),
+    const QStringList partTexts = {QStringLiteral("  当前系统管理员："), session_.currentUserName(), QString(),
                                    QString()};
     for (int i = 0; i < 4; ++i) {
         auto *part = new QLabel(partTexts.at(i), 状态条1);
@@ -158,23 +159,27 @@ MainWindow::MainWindow(ProgramState &state, QDate today, QWidget *parent)
 
     buildMenu();
     图片框5->lower();
+
+    // The labels show the session; nothing reads a value back out of them.
+    connect(&session_, &Session::currentUserNameChanged, statusParts_.at(1), &QLabel::setText);
+    connect(&session_, &Session::permissionTextChanged, 权限标签, &QLabel::setText);
+    connect(&session_, &Session::loggedIn, this, [this] {
+        startLoginNotice();
+        rebuildToolbar();
+    });
 }
 
-MainWindow::~MainWindow()
-{
-    if (state_.mainWindow == this)
-        state_.mainWindow = nullptr;
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::setWorkingWindows(WorkingWindows windows) { workingWindows_ = std::move(windows); }
 
 bool MainWindow::onMainWindowCreated()
 {
-    guard_ = std::make_unique<platform::InstanceGuard>(state_.instanceGuardFolder);
+    guard_ = std::make_unique<platform::InstanceGuard>(services_.instanceGuardFolder);
     if (guard_->instanceMarkerExists()) {
-        state_.prompts->message(nullptr, QStringLiteral("客户端已在运行中，请不要重复运行。"));
+        services_.prompts.message(nullptr, QStringLiteral("客户端已在运行中，请不要重复运行。"));
         guard_->activateRunningInstance();
-        state_.endProgram();
+        session_.endProgram();
         return false;
     }
     guard_->markInstanceWindow(this);
@@ -185,24 +190,24 @@ bool MainWindow::onMainWindowCreated()
     if (const QScreen *s = screen())
         setGeometry(s->availableGeometry());
 
-    state_.serverAddress = platform::readIni(state_.path(kSettingsFile), QStringLiteral("服务器"),
-                                             QStringLiteral("服务器IP"));
+    session_.setServerAddress(platform::readIni(services_.path(kSettingsFile), QStringLiteral("服务器"),
+                                                QStringLiteral("服务器IP")));
     setWindowTitle(mainWindowTitle());
-    state_.reviewMode = QStringLiteral("一级审核");
+    session_.setReviewMode(QStringLiteral("一级审核"));
     buildToolbar();
     showBackground();
-    首页校名标签->setText(platform::readIni(state_.path(kSettingsFile), QStringLiteral("名称"),
+    首页校名标签->setText(platform::readIni(services_.path(kSettingsFile), QStringLiteral("名称"),
                                             QStringLiteral("名称"), kDefaultDisplayName));
     statusParts_.at(2)->setText(QStringLiteral("    当前状态：请选择操作"));
     statusParts_.at(3)->setText(welcomeLine(today_.isValid() ? today_ : QDate::currentDate()));
 
-    QString target = state_.path(QStringLiteral("客户端"));
+    QString target = services_.path(QStringLiteral("客户端"));
 #ifdef Q_OS_WIN
     target += QStringLiteral(".exe");
 #endif
-    state_.shell->createDesktopShortcut(QStringLiteral("Tarnvik客户端"), target);
+    services_.shell.createDesktopShortcut(QStringLiteral("Tarnvik客户端"), target);
 
-    时钟2->start(wire::timing().firstRunCheckMs);
+    时钟2->start(services_.timing.firstRunCheckMs);
     return true;
 }
 
@@ -240,7 +245,7 @@ void MainWindow::placeToolbar()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (state_.ending || confirmQuit())
+    if (session_.isEnding() || confirmQuit())
         event->accept();
     else
         event->ignore();
@@ -248,42 +253,42 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::confirmQuit()
 {
-    if (!state_.prompts->question(this, QStringLiteral("确定要退出Tarnvik资料管理系统吗？"),
+    if (!services_.prompts.question(this, QStringLiteral("确定要退出Tarnvik资料管理系统吗？"),
                                   QStringLiteral("询问")))
         return false;
-    state_.endProgram();
+    session_.endProgram();
     return true;
 }
 
 void MainWindow::showBackground()
 {
-    const QString name = platform::readIni(state_.path(kSettingsFile), QStringLiteral("背景图片"),
+    const QString name = platform::readIni(services_.path(kSettingsFile), QStringLiteral("背景图片"),
                                            QStringLiteral("图片名称"), kDefaultPicture);
-    图片框5->showFile(QDir(state_.path(QStringLiteral("pic"))).filePath(name));
+    图片框5->showFile(QDir(services_.path(QStringLiteral("pic"))).filePath(name));
 }
 
 void MainWindow::changeBackground()
 {
-    const QString picFolder = state_.path(QStringLiteral("pic"));
-    const QString chosen = state_.prompts->openFile(this, QDir::toNativeSeparators(picFolder));
+    const QString picFolder = services_.path(QStringLiteral("pic"));
+    const QString chosen = services_.prompts.openFile(this, QDir::toNativeSeparators(picFolder));
     if (chosen.isEmpty())
         return;
     const QFileInfo info(QDir::fromNativeSeparators(chosen));
     const QString name = info.fileName();
     if (!sameFolder(info.absolutePath(), picFolder)
         && !copyPicture(info.absoluteFilePath(), QDir(picFolder).filePath(name)))
-        state_.prompts->message(this, QStringLiteral("换桌面图片失败！可能是图片不符合要求。"));
-    platform::writeIni(state_.path(kSettingsFile), QStringLiteral("背景图片"), QStringLiteral("图片名称"),
+        services_.prompts.message(this, QStringLiteral("换桌面图片失败！可能是图片不符合要求。"));
+    platform::writeIni(services_.path(kSettingsFile), QStringLiteral("背景图片"), QStringLiteral("图片名称"),
                        name);
     showBackground();
 }
 
 void MainWindow::setDisplayName()
 {
-    const QString file = state_.path(QStringLiteral("sys.ini"));
+    const QString file = services_.path(QStringLiteral("sys.ini"));
     const QString current =
         platform::readIni(file, QStringLiteral("名称"), QStringLiteral("名称"), kDefaultDisplayName);
-    const std::optional<QString> answer = state_.prompts->input(
+    const std::optional<QString> answer = services_.prompts.input(
         this, QStringLiteral("请您输入'名称',用于在主窗口中显示"), QStringLiteral("请输入"), current);
     if (!answer || answer->isEmpty())
         return;
@@ -291,34 +296,26 @@ void MainWindow::setDisplayName()
     首页校名标签->setText(*answer);
 }
 
-void MainWindow::startLoginNotice() { 时钟1->start(wire::timing().loginNoticeMs); }
+void MainWindow::startLoginNotice() { 时钟1->start(services_.timing.loginNoticeMs); }
 
 void MainWindow::showLoginNotice()
 {
     时钟1->stop();
-    state_.prompts->selfClosing(loginNoticeText(permissionText()), QStringLiteral("登录成功！"),
-                                wire::timing().selfClosingBoxMs, true);
+    services_.prompts.selfClosing(loginNoticeText(session_.permissionText()), QStringLiteral("登录成功！"),
+                                services_.timing.selfClosingBoxMs, true);
 }
 
 void MainWindow::firstRunCheck()
 {
     时钟2->stop();
-    if (!state_.serverAddress.isEmpty())
+    if (!session_.serverAddress().isEmpty())
         return;
-    state_.prompts->message(this, QStringLiteral("您是第一次登录客户端，需要设置服务器IP地址！"));
-    if (state_.ending)
+    services_.prompts.message(this, QStringLiteral("您是第一次登录客户端，需要设置服务器IP地址！"));
+    if (session_.isEnding())
         return;
-    SettingsDialog dialog(state_, this);
+    SettingsDialog dialog(session_, services_, this);
     dialog.exec();
 }
-
-QString MainWindow::currentUserName() const { return statusParts_.at(1)->text(); }
-
-void MainWindow::setCurrentUserName(const QString &name) { statusParts_.at(1)->setText(name); }
-
-QString MainWindow::permissionText() const { return 权限标签->text(); }
-
-void MainWindow::setPermissionText(const QString &text) { 权限标签->setText(text); }
 
 void MainWindow::rebuildToolbar() { buildToolbar(); }
 

@@ -2,6 +2,7 @@
 // The client's start window and hub: menu, toolbar, background picture with the display name,
 // status bar, and the commands that open every other window.
 #include "core/programstate.h"
+#include "core/services.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -28,15 +29,15 @@ class PictureBox;
 // window how to open each of them (modally, over the window it is given).
 struct WorkingWindows {
     std::function<void(QWidget *parent)> submission;
-    std::function<void(QWidget *parent)> review; // reads state.reviewLevel
+    std::function<void(QWidget *parent)> review; // reads session.reviewLevel()
     std::function<void(QWidget *parent)> messages;
 };
 
-class MainWindow : public QMainWindow, public MainWindowLink {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // `today` is the date the welcome line shows; an invalid date means the current one.
-    explicit MainWindow(ProgramState &state, QDate today = {}, QWidget *parent = nullptr);
+    MainWindow(ProgramState &state, const Services &services, QDate today = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // What runs once the window exists, before it is shown. False when another client runs:
@@ -45,13 +46,9 @@ public:
 
     void setWorkingWindows(WorkingWindows windows);
 
-    // MainWindowLink
-    QString currentUserName() const override;
-    void setCurrentUserName(const QString &name) override;
-    QString permissionText() const override;
-    void setPermissionText(const QString &text) override;
-    void startLoginNotice() override;
-    void rebuildToolbar() override;
+    // What a login starts here (on the session's loggedIn).
+    void startLoginNotice();
+    void rebuildToolbar();
 
     // Toolbar and menu (toolbarcommands.cpp).
     void buildToolbar();
@@ -91,6 +88,8 @@ private:
     void showMessagesWindow();
 
     ProgramState &state_;
+    Session &session_;
+    const Services &services_;
     QDate today_;
     WorkingWindows workingWindows_;
     std::unique_ptr<platform::InstanceGuard> guard_;

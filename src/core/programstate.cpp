@@ -1,61 +1,34 @@
 #include "core/programstate.h"
 
-#include "wire/serverconnection.h"
-
-#include <QCoreApplication>
-#include <QDir>
+#include <QMutexLocker>
 
 namespace core {
 
-void ProgramState::endProgram()
+void ExistsReply::store(const QString &key, const QString &flag)
 {
-    ending = true;
-    // Leaves every running event loop, the modal ones included; the entry point then releases
-    // the state and returns 0.
-    QCoreApplication::exit(0);
+    const QMutexLocker lock(&lock_);
+    value_ = {key, flag};
 }
 
-QString ProgramState::path(const QString &name) const { return QDir(programDir).filePath(name); }
-
-QString ProgramState::tempFolder() const { return path(QStringLiteral("TEMP")); }
-
-QString ProgramState::currentUserName() const
+ExistsReply::Value ExistsReply::read() const
 {
-    return mainWindow ? mainWindow->currentUserName() : QStringLiteral("管理员");
+    const QMutexLocker lock(&lock_);
+    return value_;
 }
 
-QString ProgramState::permissionText() const
-{
-    return mainWindow ? mainWindow->permissionText() : QStringLiteral("000");
-}
-
-std::unique_ptr<ProgramState> createProgramState(const QString &programDir, platform::Prompts *prompts,
-                                                 platform::Shell *shell)
-{
-    auto s = std::make_unique<ProgramState>();
-    s->programDir = programDir;
-    s->prompts = prompts;
-    s->shell = shell;
-    s->accountConnection = new wire::ServerConnection;
-    s->reviewConnection = new wire::ServerConnection;
-    s->messagesConnection = new wire::ServerConnection;
-    s->submissionConnection = new wire::ServerConnection;
-    s->columnTable.resize(kColumnTableSize);
-    return s;
-}
+std::unique_ptr<ProgramState> createProgramState() { return std::make_unique<ProgramState>(); }
 
 void releaseProgramState(std::unique_ptr<ProgramState> &state)
 {
     if (!state)
         return;
-    for (wire::ServerConnection *c : {state->accountConnection, state->reviewConnection,
-                                      state->messagesConnection, state->submissionConnection}) {
-        if (c) {
-            c->disconnectFromServer();
-            delete c;
-        }
-    }
-    state.reset(); // closes any download file still open and frees every text and list
+    // The worker sends on its connection: it goes first.
+    state->submission.uploadThread.reset();
+    for (wire::ServerConnection *c :
+         {state->account.accountConnection.get(), state->review.reviewConnection.get(),
+          state->messages.messagesConnection.get(), state->submission.submissionConnection.get()})
+        c->disconnectFromServer();
+    state.reset(); // closes any transfer file still open and frees every text and list
 }
 
 } // namespace core

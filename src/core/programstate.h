@@ -1,95 +1,105 @@
 #pragma once
-// The program-wide state the windows share. Created once before the first window, released once
-// when the program ends. Windows get it (and the prompts and shell they use) from outside.
+// The program-wide state: the session, and each window's connection, transfer states and
+// flags, grouped by the window that uses them. Created once before the first window, released
+// once when the program ends; the per-window slots outlive every opening of their window.
+// A window gets the session, the services and its own slots through its constructor:
+//
+//     SubmissionWindow(core::Session &, const core::Services &, core::SubmissionSlots &, QWidget *parent)
+#include "core/session.h"
+#include "core/workerthread.h"
 #include "wire/rowrefresh.h"
+#include "wire/serverconnection.h"
 #include "wire/transfer.h"
 
+#include <QMutex>
 #include <QString>
-#include <QStringList>
-#include <QVector>
 
+#include <atomic>
 #include <memory>
-
-namespace wire {
-class ServerConnection;
-}
-namespace platform {
-class Prompts;
-class Shell;
-}
 
 namespace core {
 
-struct ColumnEntry {
-    QString columnName;
-    QString levelMark; // "1" for a first-level column
-    QString parentName;
+// The upload worker's existence question: "WJSFCZ" sets the key (fields 3 to 6 joined by "≌")
+// and the flag (field 2), "DJCF" empties both; the worker waits for a key. Key and flag are
+// stored and read as one unit, so the worker never sees a key with the flag of another answer.
+class ExistsReply {
+public:
+    struct Value {
+        QString key;
+        QString flag;
+    };
+    void clear() { store({}, {}); }
+    void store(const QString &key, const QString &flag);
+    Value read() const;
+
+private:
+    mutable QMutex lock_;
+    Value value_;
 };
 
-constexpr int kColumnTableSize = 500;
-constexpr int kServerPort = 18981;
-constexpr const char *kBuildNumber = "140303";
+struct AccountSlots {
+    std::unique_ptr<wire::ServerConnection> accountConnection = std::make_unique<wire::ServerConnection>();
+    int accountWindowMode = 0; // 0 login page, 1 password-change page; set before each opening
+    int openedForLogin = 0;    // 1 when opened for a login; 0 again when the window goes
+    QString loginPassword;     // of the last successful login, for the password change
+    wire::DownloadState updateDownload;
+};
 
-// What the account window needs of the main window: the two values held in its controls, and
-// the two things a login starts there.
-class MainWindowLink {
-public:
-    virtual ~MainWindowLink() = default;
-    virtual QString currentUserName() const = 0;  // part 1 of the status bar
-    virtual void setCurrentUserName(const QString &name) = 0;
-    virtual QString permissionText() const = 0;   // caption of the permission label
-    virtual void setPermissionText(const QString &text) = 0;
-    virtual void startLoginNotice() = 0;          // the login-notice timer at 100 ms
-    virtual void rebuildToolbar() = 0;
+// Shared with the upload worker: every value the worker reads or writes is an atomic or locked.
+struct SubmissionSlots {
+    explicit SubmissionSlots(wire::RowRefreshMailbox &mailbox) : rowRefreshReply(mailbox) {}
+
+    std::unique_ptr<wire::ServerConnection> submissionConnection = std::make_unique<wire::ServerConnection>();
+    wire::DownloadState submissionDownload;
+    wire::UploadState submissionUpload;
+    std::atomic<int> pendingUploads{0};
+    std::atomic<bool> uploadRunning{false};
+    ExistsReply existsReply;
+    // The submission window's name for its upload's failed flag: set with every abort word.
+    std::atomic<bool> uploadServerError{false};
+    std::atomic<bool> secondBarMode{false}; // while a modify re-upload runs
+    // The upload worker; stopped (and waited for) before the window that started it goes.
+    std::unique_ptr<WorkerThread> uploadThread;
+    bool submittedSortAscending = false; // flips on every header click; never reset
+    wire::RowRefreshMailbox &rowRefreshReply;
+};
+
+struct ReviewSlots {
+    explicit ReviewSlots(wire::RowRefreshMailbox &mailbox) : rowRefreshReply(mailbox) {}
+
+    std::unique_ptr<wire::ServerConnection> reviewConnection = std::make_unique<wire::ServerConnection>();
+    wire::DownloadState reviewDownload;
+    wire::UploadState reviewUpload;
+    bool batchApproving = false;
+    bool reviewSortAscending = false; // flips on every header click; never reset
+    wire::RowRefreshMailbox &rowRefreshReply;
+};
+
+struct MessagesSlots {
+    std::unique_ptr<wire::ServerConnection> messagesConnection = std::make_unique<wire::ServerConnection>();
+    wire::DownloadState messagesDownload;
+    wire::UploadState messagesUpload;
+    QString attachmentName; // "无", or the server's name of the uploaded attachment
 };
 
 struct ProgramState {
-    QString programDir; // where sys1.ini, pic and TEMP live
-    // Where the single-instance lock lives; empty means the user's own runtime folder. Tests
-    // point it at a folder of their own so that they never meet a client the user runs.
-    QString instanceGuardFolder;
+    ProgramState() = default;
+    ProgramState(const ProgramState &) = delete;
+    ProgramState &operator=(const ProgramState &) = delete;
 
-    int accountWindowMode = 0; // 0 login page, 1 password-change page
-    int openedForLogin = 0;
-    QString serverAddress;
-    int serverPort = kServerPort; // tests point it at the double's port
-    QString reviewMode;        // "一级审核" from the main window's creation on
-    QString reviewLevel;
-    QStringList firstLevelReviewers;
-    QStringList userGroupEntries; // "name|group"
-    QString loginPassword;
+    Session session;
+    // One mailbox for the row refreshes of both list windows; only one window is open at a time.
     wire::RowRefreshMailbox rowRefreshReply;
-    QVector<ColumnEntry> columnTable;
-
-    wire::ServerConnection *accountConnection = nullptr;
-    wire::ServerConnection *reviewConnection = nullptr;
-    wire::ServerConnection *messagesConnection = nullptr;
-    wire::ServerConnection *submissionConnection = nullptr;
-
-    wire::DownloadState updateDownload;
-
-    platform::Prompts *prompts = nullptr;
-    platform::Shell *shell = nullptr;
-    MainWindowLink *mainWindow = nullptr; // set by the main window while it exists
-
-    // Ends the program: every event loop is left, and the entry point releases the state and
-    // returns exit code 0. Safe to call more than once.
-    void endProgram();
-    bool ending = false;
-
-    // Program-directory paths.
-    QString path(const QString &name) const; // programDir + "/" + name
-    QString tempFolder() const;              // programDir + "/TEMP"
-
-    // Read at the moment of use from the main window (defaults before it exists).
-    QString currentUserName() const;
-    QString permissionText() const;
+    AccountSlots account;
+    SubmissionSlots submission{rowRefreshReply};
+    ReviewSlots review{rowRefreshReply};
+    MessagesSlots messages;
 };
 
 // Connections unconnected, lists empty, columnTable with 500 empty entries.
-std::unique_ptr<ProgramState> createProgramState(const QString &programDir, platform::Prompts *prompts,
-                                                 platform::Shell *shell);
-// Disconnects and destroys the connections and releases the texts and lists. Once.
+std::unique_ptr<ProgramState> createProgramState();
+// Stops the upload worker, disconnects every connection and releases the state. Once; nothing
+// is sent and nothing written on the way out.
 void releaseProgramState(std::unique_ptr<ProgramState> &state);
 
 } // namespace core

@@ -1,7 +1,8 @@
 #include "core/settingsdialog.h"
 
 #include "core/mainwindowtexts.h"
-#include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
 #include "platform/ini.h"
 #include "platform/prompts.h"
 
@@ -14,18 +15,19 @@ namespace core {
 
 namespace {
 
-QString settingsFile(const ProgramState &state) { return state.path(QStringLiteral("sys1.ini")); }
+QString settingsFile(const Services &services) { return services.path(QStringLiteral("sys1.ini")); }
 
-QString storedAddress(const ProgramState &state)
+QString storedAddress(const Services &services)
 {
-    return platform::readIni(settingsFile(state), QStringLiteral("服务器"), QStringLiteral("服务器IP"));
+    return platform::readIni(settingsFile(services), QStringLiteral("服务器"), QStringLiteral("服务器IP"));
 }
 
 } // namespace
 
-SettingsDialog::SettingsDialog(ProgramState &state, QWidget *parent)
+SettingsDialog::SettingsDialog(Session &session, const Services &services, QWidget *parent)
     : QDialog(parent)
-    , state_(state)
+    , session_(session)
+    , services_(services)
 {
     setWindowTitle(QStringLiteral("系统设置"));
     setFixedSize(438, 150);
@@ -59,14 +61,14 @@ SettingsDialog::SettingsDialog(ProgramState &state, QWidget *parent)
     onSettingsDialogCreated();
 }
 
-void SettingsDialog::onSettingsDialogCreated() { 编辑框1->setText(storedAddress(state_)); }
+void SettingsDialog::onSettingsDialogCreated() { 编辑框1->setText(storedAddress(services_)); }
 
 void SettingsDialog::saveServerAddress()
 {
-    platform::writeIni(settingsFile(state_), QStringLiteral("服务器"), QStringLiteral("服务器IP"),
+    platform::writeIni(settingsFile(services_), QStringLiteral("服务器"), QStringLiteral("服务器IP"),
                        withoutSpaces(编辑框1->text()));
-    state_.prompts->message(this, QStringLiteral("已保存！"));
-    state_.serverAddress = storedAddress(state_);
+    services_.prompts.message(this, QStringLiteral("已保存！"));
+    session_.setServerAddress(storedAddress(services_));
     accept();
 }
 

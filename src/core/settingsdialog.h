@@ -9,12 +9,13 @@ class QPushButton;
 
 namespace core {
 
-struct ProgramState;
+class Session;
+struct Services;
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SettingsDialog(ProgramState &state, QWidget *parent = nullptr);
+    SettingsDialog(Session &session, const Services &services, QWidget *parent = nullptr);
 
     void saveServerAddress();
     void closeSettingsDialog();
@@ -22,7 +23,8 @@ public:
 private:
     void onSettingsDialogCreated();
 
-    ProgramState &state_;
+    Session &session_;
+    const Services &services_;
     QFrame *外形框1 = nullptr;
     QLabel *标签5 = nullptr;
     QLineEdit *编辑框1 = nullptr;

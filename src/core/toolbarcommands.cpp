@@ -59,7 +59,7 @@ void MainWindow::buildToolbar()
         QAction *action = 工具条2->addAction(toolbarIcon(entry.picture), QString::fromUtf16(entry.caption));
         action->setObjectName(QString::fromUtf16(entry.caption));
         if (index == kSecondLevelEntry)
-            action->setVisible(state_.reviewMode != QStringLiteral("一级审核"));
+            action->setVisible(session_.reviewMode() != QStringLiteral("一级审核"));
         // The command runs after the click has returned: it may open a modal window whose
         // login rebuilds this toolbar, and the button clicked must not go while in use.
         connect(action, &QAction::triggered, this, [this, index] {
@@ -119,56 +119,56 @@ void MainWindow::buildMenu()
 
 void MainWindow::permissionDenied()
 {
-    state_.prompts->message(this, QStringLiteral("  抱歉！您没有当前的操作权限，请登录相应帐号操作！  "));
+    services_.prompts.message(this, QStringLiteral("  抱歉！您没有当前的操作权限，请登录相应帐号操作！  "));
 }
 
 void MainWindow::openLogin()
 {
-    state_.openedForLogin = 1;
-    state_.accountWindowMode = 0;
-    AccountWindow window(state_);
+    state_.account.openedForLogin = 1;
+    state_.account.accountWindowMode = 0;
+    AccountWindow window(session_, services_, state_.account);
     window.exec();
 }
 
 void MainWindow::openPasswordChange()
 {
-    state_.accountWindowMode = 1;
-    AccountWindow window(state_);
+    state_.account.accountWindowMode = 1;
+    AccountWindow window(session_, services_, state_.account);
     window.exec();
 }
 
 void MainWindow::openSettings()
 {
-    SettingsDialog dialog(state_, this);
+    SettingsDialog dialog(session_, services_, this);
     dialog.exec();
 }
 
 void MainWindow::openSubmissionWindow()
 {
-    if (!hasRight(permissionText(), Right::Submit))
+    if (!hasRight(session_.permissionText(), Right::Submit))
         return permissionDenied();
     showSubmissionWindow();
 }
 
 void MainWindow::openFirstLevelReview()
 {
-    if (!hasRight(permissionText(), Right::FirstLevelReview))
+    if (!hasRight(session_.permissionText(), Right::FirstLevelReview))
         return permissionDenied();
-    state_.reviewLevel = QStringLiteral("一级审核");
+    session_.setReviewLevel(QStringLiteral("一级审核"));
     showReviewWindow();
 }
 
 void MainWindow::openSecondLevelReview()
 {
-    if (!hasRight(permissionText(), Right::SecondLevelReview))
+    if (!hasRight(session_.permissionText(), Right::SecondLevelReview))
         return permissionDenied();
-    state_.reviewLevel = QStringLiteral("二级审核");
+    session_.setReviewLevel(QStringLiteral("二级审核"));
     showReviewWindow();
 }
 
 void MainWindow::openMessagesWindow()
 {
-    const QString rights = permissionText();
+    const QString rights = session_.permissionText();
     if (!hasRight(rights, Right::Submit) && !hasRight(rights, Right::FirstLevelReview))
         return permissionDenied();
     showMessagesWindow();
@@ -193,10 +193,10 @@ void MainWindow::showMessagesWindow()
         workingWindows_.messages(this);
 }
 
-void MainWindow::openHelpFile() { state_.shell->openFile(state_.path(QStringLiteral("Tarnvik资料管理系统1.0.chm"))); }
+void MainWindow::openHelpFile() { services_.shell.openFile(services_.path(QStringLiteral("Tarnvik资料管理系统1.0.chm"))); }
 
-void MainWindow::openNotepad() { state_.shell->startTool(platform::Shell::Tool::Notepad); }
+void MainWindow::openNotepad() { services_.shell.startTool(platform::Shell::Tool::Notepad); }
 
-void MainWindow::openCalculator() { state_.shell->startTool(platform::Shell::Tool::Calculator); }
+void MainWindow::openCalculator() { services_.shell.startTool(platform::Shell::Tool::Calculator); }
 
 } // namespace core

@@ -1,51 +1,66 @@
 #include "core/versioncheck.h"
 
 #include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "wire/gbk.h"
 #include "wire/protocol.h"
-#include "wire/serverconnection.h"
+#include "wire/replytable.h"
 #include "wire/transfer.h"
+#include "wire/transfermarkers.h"
 
 namespace core {
 
 QByteArray versionQueryText() { return wire::gbk("HQSJ⊙") + QByteArray(kBuildNumber); }
 
-QString updaterProgramPath(const ProgramState &state)
+QString updaterProgramPath(const Services &services)
 {
 #ifdef Q_OS_WIN
-    return state.path(QStringLiteral("升级.exe"));
+    return services.path(QStringLiteral("升级.exe"));
 #else
-    return state.path(QStringLiteral("升级"));
+    return services.path(QStringLiteral("升级"));
 #endif
 }
 
-VersionReply serveVersionReply(ProgramState &state, wire::MessageSink &sink, const wire::FetchedArrival &arrival)
+VersionCheck::VersionCheck(AccountSlots &slots, const Services &services, wire::MessageSink &sink,
+                           std::function<void()> updateComplete)
+    : slots_(slots)
+    , services_(services)
+    , sink_(sink)
+    , updateComplete_(std::move(updateComplete))
 {
-    if (wire::isDownloadHeader(arrival.text)) {
-        // No request precedes the header and no older update is deleted first: the header
-        // empties the file it opens.
-        wire::beginDownload(state.updateDownload, sink, state.tempFolder(), arrival.text);
-        return VersionReply::Downloading;
-    }
-    if (wire::isDownloadChunk(arrival.bytes)) {
-        const wire::ChunkResult r = wire::receiveDownloadChunk(state.updateDownload, sink, arrival.bytes, false);
-        return r == wire::ChunkResult::Completed ? VersionReply::UpdateComplete : VersionReply::Downloading;
-    }
-    if (wire::isNoUpdateReply(arrival.text)) {
-        sink.sendText(QByteArrayLiteral("HQYH"));
-        return VersionReply::NoUpdate;
-    }
-    return VersionReply::NotMine;
 }
 
-void handOffToUpdater(ProgramState &state, QWidget *parent)
+void VersionCheck::addTo(wire::ReplyTable &table)
 {
-    state.prompts->message(parent, QStringLiteral("发现新版本，按确定升级程序！"));
+    table.prefix(QByteArrayLiteral("QQXZWJ"), [this](const wire::Reply &r) { takeUpdateHeader(r); })
+        .prefix(wire::kBlockDelimiter, [this](const wire::Reply &r) { takeUpdateChunk(r); })
+        .when(wire::isNoUpdateReply, [this](const wire::Reply &r) { takeNoUpdate(r); });
+}
+
+void VersionCheck::takeUpdateHeader(const wire::Reply &reply)
+{
+    // No request precedes the header and no older update is deleted first: the header empties
+    // the file it opens.
+    wire::beginDownload(slots_.updateDownload, sink_, services_.tempFolder(), reply.text());
+}
+
+void VersionCheck::takeUpdateChunk(const wire::Reply &reply)
+{
+    if (wire::receiveDownloadChunk(slots_.updateDownload, sink_, reply.bytes(), false) == wire::ChunkResult::Completed)
+        updateComplete_();
+}
+
+void VersionCheck::takeNoUpdate(const wire::Reply &) { sink_.sendText(QByteArrayLiteral("HQYH")); }
+
+void handOffToUpdater(Session &session, const Services &services, QWidget *parent)
+{
+    services.prompts.message(parent, QStringLiteral("发现新版本，按确定升级程序！"));
     // Not waited for and not checked: the client ends either way.
-    state.shell->startProgram(updaterProgramPath(state));
-    state.endProgram();
+    services.shell.startProgram(updaterProgramPath(services));
+    session.endProgram();
 }
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,7 @@ QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, con
                                     const QString &title, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -40,6 +42,7 @@ void QtPrompts::selfClosing(const QString &text, const QString &title, int ms, b
 {
     QMessageBox box(informationIcon ? QMessageBox::Information : QMessageBox::NoIcon, title, text,
                     QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     QTimer::singleShot(ms, &box, [&box] { box.done(QMessageBox::Ok); });
     box.exec();
 }
@@ -47,11 +50,16 @@ void QtPrompts::selfClosing(const QString &text, const QString &title, int ms, b
 std::optional<QString> QtPrompts::input(QWidget *parent, const QString &prompt, const QString &title,
                                         const QString &initial)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setInputMode(QInputDialog::TextInput);
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString QtPrompts::openFile(QWidget *parent, const QString &folder, const QString &filter)

@@ -20,6 +20,13 @@ QByteArray toGbk(const QString &text) { return codec()->fromUnicode(text); }
 
 QString fromGbk(const QByteArray &bytes) { return codec()->toUnicode(cutAtZero(bytes)); }
 
+bool fitsGbk(const QString &text)
+{
+    QTextCodec::ConverterState state;
+    const QByteArray bytes = codec()->fromUnicode(text.constData(), text.size(), &state);
+    return state.invalidChars == 0 && codec()->toUnicode(bytes) == text;
+}
+
 QByteArray cutAtZero(const QByteArray &bytes)
 {
     const qsizetype z = bytes.indexOf('\0');

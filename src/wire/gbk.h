@@ -9,6 +9,11 @@ namespace wire {
 QByteArray toGbk(const QString &text);
 QString fromGbk(const QByteArray &bytes);
 
+// True when GBK holds every character of the text, so that the bytes sent decode to exactly what
+// was typed. The codec writes "?" for what it cannot hold, which would make two different
+// passwords the same bytes.
+bool fitsGbk(const QString &text);
+
 // A GBK byte string ends at its first zero byte.
 QByteArray cutAtZero(const QByteArray &bytes);
 

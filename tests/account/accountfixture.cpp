@@ -2,37 +2,25 @@
 
 #include "wire/digest.h"
 #include "wire/gbk.h"
-#include "wire/timing.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QTest>
 
 namespace accounttest {
 
 Fixture::Fixture()
 {
-    QDir(dir.path()).mkdir(QStringLiteral("TEMP"));
-    state = core::createProgramState(dir.path(), &prompts, &shell);
-    state->serverAddress = QStringLiteral("127.0.0.1");
-    state->serverPort = server.port();
-    state->reviewMode = QStringLiteral("一级审核");
-    main = std::make_unique<FakeMainWindow>(*state);
-    state->mainWindow = main.get();
-}
-
-Fixture::~Fixture()
-{
-    state->mainWindow = nullptr;
-    core::releaseProgramState(state);
+    QObject::connect(&session(), &core::Session::loggedIn, &session(), [this] {
+        ++loginNotices;
+        toolbarModes << session().reviewMode();
+    });
 }
 
 std::unique_ptr<core::AccountWindow> Fixture::open(int mode, int openedForLogin)
 {
-    state->accountWindowMode = mode;
-    state->openedForLogin = openedForLogin;
-    auto w = std::make_unique<core::AccountWindow>(*state);
-    return w;
+    state->account.accountWindowMode = mode;
+    state->account.openedForLogin = openedForLogin;
+    return std::make_unique<core::AccountWindow>(session(), services, state->account);
 }
 
 bool Fixture::waitForNames(core::AccountWindow &w, int count)
@@ -45,15 +33,6 @@ QStringList Fixture::names(const QComboBox *box)
     QStringList out;
     for (int i = 0; i < box->count(); ++i)
         out << box->itemText(i);
-    return out;
-}
-
-QList<QByteArray> Fixture::receivedStartingWith(const QByteArray &prefix) const
-{
-    QList<QByteArray> out;
-    for (const QByteArray &m : server.received())
-        if (m.startsWith(prefix))
-            out << m;
     return out;
 }
 

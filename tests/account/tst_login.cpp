@@ -35,6 +35,7 @@ private Q_SLOTS:
     void shortLoginResultsAreIgnored();
     void leaveButton_data();
     void leaveButton();
+    void escapeDoesNotLeaveTheLoginPage();
 };
 
 namespace {
@@ -72,14 +73,14 @@ void LoginTest::openingShowsTheLoginPageAndTheUsers()
     // The version query first, then the list once the server said nothing is newer.
     const QList<QByteArray> log = f.server.received();
     QCOMPARE(log.mid(0, 2), (QList<QByteArray>{gbk("HQSJ⊙140303"), QByteArrayLiteral("HQYH")}));
-    QCOMPARE(f.state->reviewMode, QStringLiteral("二级审核"));
+    QCOMPARE(f.session().reviewMode(), QStringLiteral("二级审核"));
     QVERIFY(w->登录钮->isEnabled());
 }
 
 void LoginTest::openingForAPasswordChangeShowsTheUser()
 {
     Fixture f;
-    f.main->userName = QStringLiteral("赵老师");
+    f.session().setCurrentUserName(QStringLiteral("赵老师"));
     auto w = f.open(1, 0);
     QCOMPARE(w->windowTitle(), QStringLiteral("修改管理员资料"));
     QVERIFY(!(w->windowFlags() & Qt::FramelessWindowHint));
@@ -117,7 +118,7 @@ void LoginTest::everyControlShowsWhole()
     QFETCH(int, mode);
     QFETCH(QStringList, controls);
     Fixture f;
-    f.main->userName = QStringLiteral("赵老师");
+    f.session().setCurrentUserName(QStringLiteral("赵老师"));
     auto w = f.open(mode, mode == 0 ? 1 : 0);
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 
@@ -157,7 +158,7 @@ void LoginTest::connectFailureIsShownAndNothingIsSent()
     Fixture f;
     QTcpServer closed; // a port that was free a moment ago and is closed again
     QVERIFY(closed.listen(QHostAddress::LocalHost));
-    f.state->serverPort = closed.serverPort();
+    f.session().setServerPort(closed.serverPort());
     closed.close();
 
     auto w = f.open(0);
@@ -191,7 +192,7 @@ void LoginTest::enterMovesFromNameToPasswordAndLogsIn()
     QTest::keyClick(w->登陆密码编辑框, Qt::Key_Return);
     QVERIFY(f.server.waitForReceived(gbk("YZYH≌admin≌123456"), 10000, before));
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
-    QCOMPARE(f.main->userName, QStringLiteral("admin"));
+    QCOMPARE(f.session().currentUserName(), QStringLiteral("admin"));
     // Enter in the name box sent nothing of its own.
     QCOMPARE(f.server.received().mid(before).size(), 1);
 }
@@ -214,6 +215,12 @@ void LoginTest::refusedBeforeSending_data()
                                                << QString();
     QTest::newRow("separator in the name") << QStringLiteral("ad≌min") << QStringLiteral("123456") << refused
                                            << QString();
+    // GBK cannot hold them: sent, they would be "??" and "p?ssw?rd", another user's bytes.
+    const QString unsendable = QStringLiteral("输入的内容中含有不能使用的字符，请修改后重试！");
+    QTest::newRow("name GBK cannot hold") << QStringLiteral("한글") << QStringLiteral("123456") << unsendable
+                                          << QString();
+    QTest::newRow("password GBK cannot hold") << QStringLiteral("admin") << QStringLiteral("pässwörd")
+                                              << unsendable << QString();
 }
 
 void LoginTest::refusedBeforeSending()
@@ -256,7 +263,7 @@ void LoginTest::wrongPasswordLetsTheUserTryAgain()
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     bool disabledWhileShown = false;
-    f.prompts.onShown = [&](const platform::ScriptedPrompts::Shown &) {
+    f.prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &) {
         disabledWhileShown = !w->登录钮->isEnabled();
     };
 
@@ -273,15 +280,15 @@ void LoginTest::wrongPasswordLetsTheUserTryAgain()
     QVERIFY(w->登录钮->isEnabled());
     QVERIFY(w->isVisible());
     QCOMPARE(w->登陆名组合框->currentText(), QStringLiteral("admin"));
-    QCOMPARE(f.main->userName, QStringLiteral("管理员"));
-    QCOMPARE(f.main->permissions, QStringLiteral("000"));
-    QCOMPARE(f.main->loginNotices, 0);
-    QVERIFY(f.state->loginPassword.isEmpty());
+    QCOMPARE(f.session().currentUserName(), QStringLiteral("管理员"));
+    QCOMPARE(f.session().permissionText(), QStringLiteral("000"));
+    QCOMPARE(f.loginNotices, 0);
+    QVERIFY(f.state->account.loginPassword.isEmpty());
 
     // And the second attempt goes through.
     login(*w, QStringLiteral("admin"), QStringLiteral("123456"));
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
-    QCOMPARE(f.main->userName, QStringLiteral("admin"));
+    QCOMPARE(f.session().currentUserName(), QStringLiteral("admin"));
 }
 
 void LoginTest::rightLoginHandsTheUserToTheMainWindow_data()
@@ -311,14 +318,14 @@ void LoginTest::rightLoginHandsTheUserToTheMainWindow()
     QVERIFY(f.server.waitForReceived(wire::toGbk(QStringLiteral("YZYH≌") + name + QStringLiteral("≌123456"))));
 
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
-    QCOMPARE(f.main->userName, name);
-    QCOMPARE(f.main->permissions, permissions);
-    QCOMPARE(f.state->loginPassword, QStringLiteral("123456"));
-    QCOMPARE(f.main->loginNotices, 1);
-    QCOMPARE(f.main->toolbarModes, QStringList{wire::fromGbk(serverMode)});
+    QCOMPARE(f.session().currentUserName(), name);
+    QCOMPARE(f.session().permissionText(), permissions);
+    QCOMPARE(f.state->account.loginPassword, QStringLiteral("123456"));
+    QCOMPARE(f.loginNotices, 1);
+    QCOMPARE(f.toolbarModes, QStringList{wire::fromGbk(serverMode)});
     QVERIFY(f.prompts.shown.isEmpty());
     // Closing lets go of the connection and of the login flag.
-    QCOMPARE(f.state->openedForLogin, 0);
+    QCOMPARE(f.state->account.openedForLogin, 0);
     QVERIFY(f.server.waitForClients(0));
 }
 
@@ -343,16 +350,16 @@ void LoginTest::shortLoginResultsAreIgnored()
     QVERIFY(f.server.waitForReceived(gbk("YZYH≌admin≌123456")));
     if (loggedIn) {
         QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
-        QCOMPARE(f.main->userName, QStringLiteral("admin"));
-        QCOMPARE(f.main->permissions, QString());
+        QCOMPARE(f.session().currentUserName(), QStringLiteral("admin"));
+        QCOMPARE(f.session().permissionText(), QString());
         return;
     }
     // A later push proves the ignored reply was handled before it.
     f.server.pushToClients(gbk("XGMM≌CG"));
     QTRY_COMPARE_WITH_TIMEOUT(f.prompts.texts(), QStringList{QStringLiteral("密码修改成功！  ")}, 10000);
-    QCOMPARE(f.main->userName, QStringLiteral("管理员"));
-    QVERIFY(f.state->loginPassword.isEmpty());
-    QCOMPARE(f.main->loginNotices, 0);
+    QCOMPARE(f.session().currentUserName(), QStringLiteral("管理员"));
+    QVERIFY(f.state->account.loginPassword.isEmpty());
+    QCOMPARE(f.loginNotices, 0);
 }
 
 void LoginTest::leaveButton_data()
@@ -373,13 +380,38 @@ void LoginTest::leaveButton()
     auto w = f.open(mode, openedForLogin);
     QVERIFY(f.server.waitForClients(1));
     w->退出登陆钮->click();
-    QCOMPARE(f.state->ending, programEnds);
+    QCOMPARE(f.session().isEnding(), programEnds);
     if (!programEnds) {
         QVERIFY(!w->isVisible());
         QVERIFY(f.server.waitForClients(0));
     }
     w.reset();
-    QCOMPARE(f.state->openedForLogin, 0);
+    QCOMPARE(f.state->account.openedForLogin, 0);
+}
+
+void LoginTest::escapeDoesNotLeaveTheLoginPage()
+{
+    Fixture f;
+    auto w = f.open(0);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    for (QWidget *target : {static_cast<QWidget *>(w.get()), static_cast<QWidget *>(w->登陆密码编辑框),
+                            static_cast<QWidget *>(w->登陆名组合框)}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(w->isVisible());
+    }
+    QCOMPARE(w->result(), 0);
+    QCOMPARE(f.state->account.openedForLogin, 1);
+    QCOMPARE(f.server.clientCount(), 1);
+    QVERIFY(!f.session().isEnding());
+    QVERIFY(f.prompts.shown.isEmpty());
+    // The login still goes through afterwards.
+    login(*w, QStringLiteral("admin"), QStringLiteral("123456"));
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(f.session().currentUserName(), QStringLiteral("admin"));
 }
 
 QTEST_MAIN(LoginTest)

@@ -28,8 +28,8 @@ namespace {
 // The state after admin logged in with 123456.
 void loggedIn(Fixture &f)
 {
-    f.main->userName = QStringLiteral("admin");
-    f.state->loginPassword = QStringLiteral("123456");
+    f.session().setCurrentUserName(QStringLiteral("admin"));
+    f.state->account.loginPassword = QStringLiteral("123456");
 }
 
 void change(core::AccountWindow &w, const QString &old, const QString &fresh, const QString &again)
@@ -80,6 +80,11 @@ void PasswordChangeTest::refusedBeforeSending_data()
         << QStringLiteral("admin") << QStringLiteral("123456") << QStringLiteral("a≌b") << QStringLiteral("a≌b")
         << QStringLiteral("message") << QStringLiteral("输入的内容中不能含有字符“≌”，请修改后重试！")
         << QStringLiteral("提示") << QString() << QStringLiteral("123456");
+    QTest::newRow("new password GBK cannot hold")
+        << QStringLiteral("admin") << QStringLiteral("123456") << QStringLiteral("pässwörd")
+        << QStringLiteral("pässwörd") << QStringLiteral("message")
+        << QStringLiteral("输入的内容中含有不能使用的字符，请修改后重试！") << QStringLiteral("提示") << QString()
+        << QStringLiteral("123456");
 }
 
 void PasswordChangeTest::refusedBeforeSending()
@@ -96,7 +101,7 @@ void PasswordChangeTest::refusedBeforeSending()
 
     Fixture f;
     loggedIn(f);
-    f.main->userName = user;
+    f.session().setCurrentUserName(user);
     auto w = f.open(1, 0);
     QVERIFY(f.server.waitForReceived(QByteArrayLiteral("HQYH")));
     QApplication::setActiveWindow(w.get());
@@ -115,7 +120,7 @@ void PasswordChangeTest::refusedBeforeSending()
     QVERIFY(w->isVisible());
 
     // A valid change after it is the first "GGMM" the server sees.
-    f.main->userName = QStringLiteral("admin");
+    f.session().setCurrentUserName(QStringLiteral("admin"));
     w->标签1->setText(QStringLiteral("admin"));
     change(*w, QStringLiteral("123456"), QStringLiteral("new"), QStringLiteral("new"));
     QVERIFY(f.server.waitForReceived(gbk("GGMM≌admin≌new")));
@@ -153,7 +158,7 @@ void PasswordChangeTest::answers()
     QCOMPARE(f.prompts.shown.first().title, QString());
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
     QCOMPARE(f.server.checkPassword(gbk("admin"), gbk("new pw")), changedOnServer);
-    QCOMPARE(f.state->loginPassword, QStringLiteral("123456"));
+    QCOMPARE(f.state->account.loginPassword, QStringLiteral("123456"));
 }
 
 void PasswordChangeTest::secondChangeStillExpectsTheLoginPassword()

@@ -49,12 +49,12 @@ void UserListTest::entriesFillNamesReviewersAndGroups()
     QCOMPARE(Fixture::names(w->登陆名组合框),
              (QStringList{QStringLiteral("戊"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丁"),
                           QStringLiteral("己")}));
-    QCOMPARE(f.state->firstLevelReviewers,
+    QCOMPARE(f.session().firstLevelReviewers(),
              (QStringList{QStringLiteral("戊"), QStringLiteral("甲"), QStringLiteral("丁")}));
-    QCOMPARE(f.state->userGroupEntries,
+    QCOMPARE(f.session().userGroupEntries(),
              (QStringList{QStringLiteral("戊|2组"), QStringLiteral("甲|3组"), QStringLiteral("乙|1组"),
                           QStringLiteral("丁|3组"), QStringLiteral("己|15组")}));
-    QCOMPARE(f.state->reviewMode, QStringLiteral("一级审核"));
+    QCOMPARE(f.session().reviewMode(), QStringLiteral("一级审核"));
 }
 
 void UserListTest::badListsAreAskedForAgain_data()
@@ -77,7 +77,7 @@ void UserListTest::badListsAreAskedForAgain()
 {
     QFETCH(QList<QByteArray>, badReplies);
     Fixture f;
-    f.state->firstLevelReviewers = QStringList{QStringLiteral("旧")};
+    f.session().setFirstLevelReviewers(QStringList{QStringLiteral("旧")});
     for (const QByteArray &bad : badReplies)
         f.server.script(QByteArrayLiteral("HQYH"), {bad});
     auto w = f.open(0);
@@ -85,22 +85,22 @@ void UserListTest::badListsAreAskedForAgain()
     QVERIFY(Fixture::waitForNames(*w, 6));
     QCOMPARE(f.receivedStartingWith(QByteArrayLiteral("HQYH")).size(), badReplies.size() + 1);
     QCOMPARE(Fixture::names(w->登陆名组合框), demoUserNames());
-    QVERIFY(!f.state->firstLevelReviewers.contains(QStringLiteral("旧")));
+    QVERIFY(!f.session().firstLevelReviewers().contains(QStringLiteral("旧")));
     QVERIFY(f.prompts.shown.isEmpty());
 }
 
 void UserListTest::reviewModeIsTakenFromABadList()
 {
     Fixture f;
-    f.state->firstLevelReviewers = QStringList{QStringLiteral("旧")};
+    f.session().setFirstLevelReviewers(QStringList{QStringLiteral("旧")});
     f.server.script(QByteArrayLiteral("HQYH"),
                     {gbk("YHLB二级审核≌0123456789ABCDEF0123456789ABCDEF≌⊙甲∝010∝3组")});
     f.server.silence(QByteArrayLiteral("HQYH")); // the re-request stays unanswered
     auto w = f.open(0);
     QTRY_COMPARE_WITH_TIMEOUT(f.receivedStartingWith(QByteArrayLiteral("HQYH")).size(), 2, 10000);
-    QCOMPARE(f.state->reviewMode, QStringLiteral("二级审核"));
+    QCOMPARE(f.session().reviewMode(), QStringLiteral("二级审核"));
     // Nothing else of the bad list is taken.
-    QCOMPARE(f.state->firstLevelReviewers, QStringList{QStringLiteral("旧")});
+    QCOMPARE(f.session().firstLevelReviewers(), QStringList{QStringLiteral("旧")});
     QCOMPARE(w->登陆名组合框->count(), 0);
 }
 
@@ -111,9 +111,9 @@ void UserListTest::secondOpeningShowsEachUserOnce()
         auto w = f.open(0);
         QVERIFY(Fixture::waitForNames(*w, 6));
         QCOMPARE(Fixture::names(w->登陆名组合框), demoUserNames());
-        QCOMPARE(f.state->firstLevelReviewers,
+        QCOMPARE(f.session().firstLevelReviewers(),
                  (QStringList{QStringLiteral("admin"), QStringLiteral("李主任"), QStringLiteral("赵老师")}));
-        QCOMPARE(f.state->userGroupEntries,
+        QCOMPARE(f.session().userGroupEntries(),
                  (QStringList{QStringLiteral("admin|1组"), QStringLiteral("张老师|1组"), QStringLiteral("李主任|3组"),
                               QStringLiteral("王校长|3组"), QStringLiteral("赵老师|2组"), QStringLiteral("刘老师|3组")}));
         w->退出登陆钮->click();
@@ -132,7 +132,7 @@ void UserListTest::secondListInOneOpeningReplacesTheNames()
     QVERIFY(Fixture::waitForNames(*w, 2));
     QCOMPARE(Fixture::names(w->登陆名组合框), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
     QCOMPARE(w->登陆名组合框->currentText(), QStringLiteral("张")); // what the user typed stays
-    QCOMPARE(f.state->firstLevelReviewers, QStringList{QStringLiteral("甲")});
+    QCOMPARE(f.session().firstLevelReviewers(), QStringList{QStringLiteral("甲")});
 }
 
 void UserListTest::groupFilter_data()

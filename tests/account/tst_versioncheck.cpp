@@ -72,7 +72,7 @@ void VersionCheckTest::noNewerBuild()
     QCOMPARE(f.server.received().first(), gbk("HQSJ⊙140303"));
     QCOMPARE(f.receivedStartingWith(gbk("下载")).size(), 0);
     QVERIFY(f.shell.calls.isEmpty());
-    QVERIFY(!f.state->ending);
+    QVERIFY(!f.session().isEnding());
 }
 
 void VersionCheckTest::pushedBuildIsDownloadedAndHandedOver_data()
@@ -111,16 +111,16 @@ void VersionCheckTest::pushedBuildIsDownloadedAndHandedOver()
     QByteArray fileAtBox;
     QStringList shellAtBox{QStringLiteral("not shown")};
     bool endingAtBox = true;
-    f.prompts.onShown = [&](const platform::ScriptedPrompts::Shown &) {
+    f.prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &) {
         doneSentBeforeBox = f.server.waitForReceived(gbk("下载完成≌1"), 10000);
-        fileClosedBeforeBox = !f.state->updateDownload.fileHandle || !f.state->updateDownload.fileHandle->isOpen();
+        fileClosedBeforeBox = !f.state->account.updateDownload.fileHandle || !f.state->account.updateDownload.fileHandle->isOpen();
         fileAtBox = readAll(updateFile(f));
         shellAtBox = f.shell.calls;
-        endingAtBox = f.state->ending;
+        endingAtBox = f.session().isEnding();
     };
 
     auto w = f.open(0);
-    QTRY_VERIFY_WITH_TIMEOUT(f.state->ending, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session().isEnding(), 60000);
 
     QCOMPARE(f.prompts.shown.size(), 1);
     QCOMPARE(f.prompts.shown.first().kind, QStringLiteral("message"));
@@ -163,7 +163,7 @@ void VersionCheckTest::headerWhileTheNamesAreShownStillUpdates()
     QVERIFY(Fixture::waitForNames(*w, 6));
 
     f.server.pushToClients(gbk("QQXZWJ⊙客户端.TMP⊙") + QByteArray::number(offered.size()));
-    QTRY_VERIFY_WITH_TIMEOUT(f.state->ending, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session().isEnding(), 20000);
     QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("发现新版本，按确定升级程序！")});
     QCOMPARE(readAll(updateFile(f)), offered);
     QCOMPARE(f.shell.calls, QStringList{QStringLiteral("startProgram ") + updaterPath(f)});
@@ -181,20 +181,20 @@ void VersionCheckTest::nothingIsTakenAfterTheLastChunk()
                                         gbk("QQXZWJ⊙客户端.TMP⊙") + QByteArray::number(offered.size()),
                                         gbk("YZJG≌YES≌111")});
     // The user takes a second to read the box; the connection's arrivals run meanwhile.
-    f.prompts.onShown = [](const platform::ScriptedPrompts::Shown &) { QTest::qWait(1000); };
+    f.prompts.onShown = [](const testsupport::ScriptedPrompts::Shown &) { QTest::qWait(1000); };
     auto w = f.open(0);
     QVERIFY(Fixture::waitForNames(*w, 6));
 
     f.server.pushToClients(gbk("QQXZWJ⊙客户端.TMP⊙") + QByteArray::number(offered.size()));
-    QTRY_VERIFY_WITH_TIMEOUT(f.state->ending, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.session().isEnding(), 20000);
     QTest::qWait(500);
     QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("发现新版本，按确定升级程序！")});
     // The update is whole for the updater, no request followed the end, and no login was taken.
     QCOMPARE(readAll(updateFile(f)), offered);
     QCOMPARE(f.server.received().last(), gbk("下载完成≌1"));
     QCOMPARE(f.receivedStartingWith(QByteArrayLiteral("HQYH")).size(), 1); // the one before the names
-    QCOMPARE(f.main->userName, QStringLiteral("管理员"));
-    QCOMPARE(f.main->loginNotices, 0);
+    QCOMPARE(f.session().currentUserName(), QStringLiteral("管理员"));
+    QCOMPARE(f.loginNotices, 0);
     QCOMPARE(f.shell.calls, QStringList{QStringLiteral("startProgram ") + updaterPath(f)});
 }
 
@@ -208,7 +208,7 @@ void VersionCheckTest::unusableHeaderStartsNothing()
     QVERIFY(Fixture::waitForNames(*w, 6));
     QVERIFY(f.receivedStartingWith(gbk("下载")).isEmpty());
     QVERIFY(f.prompts.shown.isEmpty());
-    QVERIFY(!f.state->ending);
+    QVERIFY(!f.session().isEnding());
     QVERIFY(!QFile::exists(updateFile(f)));
 }
 

@@ -17,36 +17,6 @@
 
 namespace testing {
 
-ProgramFolder::ProgramFolder()
-{
-    state = core::createProgramState(dir.path(), &prompts, &shell);
-    state->instanceGuardFolder = dir.filePath(QStringLiteral("lock"));
-    QDir(dir.path()).mkpath(QStringLiteral("lock"));
-}
-
-ProgramFolder::~ProgramFolder() { core::releaseProgramState(state); }
-
-QString ProgramFolder::path(const QString &name) const { return dir.filePath(name); }
-
-bool ProgramFolder::writeGbk(const QString &name, const QString &text) const
-{
-    QDir().mkpath(QFileInfo(path(name)).absolutePath());
-    QFile f(path(name));
-    const QByteArray bytes = wire::toGbk(text);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-bool ProgramFolder::writeAddress() const
-{
-    return writeGbk(QStringLiteral("sys1.ini"), QStringLiteral("[服务器]\r\n服务器IP=127.0.0.1\r\n"));
-}
-
-QByteArray ProgramFolder::read(const QString &name) const
-{
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool ProgramFolder::writePicture(const QString &name, QSize size, QColor colour) const
 {
     QDir().mkpath(QFileInfo(path(name)).absolutePath());
@@ -57,10 +27,7 @@ bool ProgramFolder::writePicture(const QString &name, QSize size, QColor colour)
 
 void useShortTimers()
 {
-    wire::Timing &t = wire::timing();
-    t.firstRunCheckMs = 20;
-    t.loginNoticeMs = 10;
-    t.connectTimeoutMs = 500;
+    wire::timing().connectTimeoutMs = 500;
 }
 
 struct ModalWatcher::Private {

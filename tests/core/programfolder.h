@@ -1,13 +1,10 @@
 #pragma once
 // A client in a temporary program folder: scripted prompts, a recording shell, and a lock folder
 // of its own, so no test ever meets a real client or the user's files.
-#include "core/programstate.h"
-#include "platform/prompts.h"
-#include "platform/shell.h"
+#include "support/windowfixture.h"
 
 #include <QImage>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -17,26 +14,13 @@ class QWidget;
 
 namespace testing {
 
-struct ProgramFolder {
-    ProgramFolder();
-    ~ProgramFolder();
-
-    QString path(const QString &name) const;
-    // Writes `text` to the file as GBK bytes (the INI files are GBK).
-    bool writeGbk(const QString &name, const QString &text) const;
-    // A sys1.ini that holds a server address, so that the start asks for none.
-    bool writeAddress() const;
-    QByteArray read(const QString &name) const;
+struct ProgramFolder : testsupport::ProgramFixture {
     // Puts a picture of the given size and colour into the folder (e.g. "pic/tp.jpg").
     bool writePicture(const QString &name, QSize size, QColor colour) const;
-
-    QTemporaryDir dir;
-    platform::ScriptedPrompts prompts;
-    platform::RecordingShell shell;
-    std::unique_ptr<core::ProgramState> state;
 };
 
-// Scales the program's timers down so that the tests run quickly.
+// The connect still takes its time-out from the wire's own timings: short, so that a test of a
+// server that never answers ends quickly.
 void useShortTimers();
 
 // Calls `handle` with each modal window that opens (once per window) while it lives; `handle`

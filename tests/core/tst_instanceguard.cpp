@@ -20,10 +20,10 @@ const QString kAlreadyRunning = QStringLiteral("客户端已在运行中，请�
 
 // A client sharing the first one's lock folder, as a second start by the same user would.
 struct SecondClient {
-    explicit SecondClient(const ProgramFolder &first) : window(*folder.state)
+    explicit SecondClient(const ProgramFolder &first) : window(*folder.state, folder.services)
     {
         folder.writeAddress();
-        folder.state->instanceGuardFolder = first.state->instanceGuardFolder;
+        folder.services.instanceGuardFolder = first.services.instanceGuardFolder;
     }
     ProgramFolder folder;
     core::MainWindow window;
@@ -47,7 +47,7 @@ void InstanceGuardTest::secondClientBringsTheFirstForwardAndEnds()
 {
     ProgramFolder first;
     QVERIFY(first.writeAddress());
-    core::MainWindow firstWindow(*first.state);
+    core::MainWindow firstWindow(*first.state, first.services);
     QVERIFY(firstWindow.onMainWindowCreated());
     firstWindow.showMinimized();
     QTRY_VERIFY(firstWindow.isMinimized());
@@ -62,17 +62,17 @@ void InstanceGuardTest::secondClientBringsTheFirstForwardAndEnds()
     QCOMPARE(second.folder.prompts.shown.at(0).text, kAlreadyRunning);
     QCOMPARE(second.folder.prompts.shown.at(0).title, QString());
     QVERIFY(minimisedDuringBox); // the box comes first, then the first client is asked
-    QVERIFY(second.folder.state->ending);
+    QVERIFY(second.folder.session().isEnding());
     // Nothing else of the start ran: no title, no toolbar, no shortcut, no address read.
     QCOMPARE(second.window.windowTitle(), QString());
     QCOMPARE(second.window.findChild<QToolBar *>(QStringLiteral("工具条2"))->actions().size(), 0);
     QCOMPARE(second.folder.shell.calls, QStringList());
-    QCOMPARE(second.folder.state->serverAddress, QString());
-    QCOMPARE(second.folder.state->reviewMode, QString());
+    QCOMPARE(second.folder.session().serverAddress(), QString());
+    QCOMPARE(second.folder.session().reviewMode(), QString());
 
     QTRY_VERIFY(!firstWindow.isMinimized());
     QTRY_COMPARE(QApplication::activeWindow(), &firstWindow);
-    QVERIFY(!first.state->ending);
+    QVERIFY(!first.session().isEnding());
     QCOMPARE(first.prompts.shown.size(), 0);
 }
 
@@ -80,13 +80,13 @@ void InstanceGuardTest::secondClientEndsEvenWhenTheFirstCannotBeReached()
 {
     // A first client that holds the lock but has not marked its window yet.
     ProgramFolder first;
-    platform::InstanceGuard early(first.state->instanceGuardFolder);
+    platform::InstanceGuard early(first.services.instanceGuardFolder);
     QVERIFY(!early.instanceMarkerExists());
 
     SecondClient second(first);
     QVERIFY(!second.window.onMainWindowCreated());
     QCOMPARE(second.folder.prompts.texts(), QStringList{kAlreadyRunning});
-    QVERIFY(second.folder.state->ending);
+    QVERIFY(second.folder.session().isEnding());
 }
 
 void InstanceGuardTest::startAfterTheFirstHasEnded()
@@ -94,13 +94,13 @@ void InstanceGuardTest::startAfterTheFirstHasEnded()
     ProgramFolder first;
     QVERIFY(first.writeAddress());
     {
-        core::MainWindow firstWindow(*first.state);
+        core::MainWindow firstWindow(*first.state, first.services);
         QVERIFY(firstWindow.onMainWindowCreated());
     }
     SecondClient next(first);
     QVERIFY(next.window.onMainWindowCreated());
     QCOMPARE(next.folder.prompts.shown.size(), 0);
-    QVERIFY(!next.folder.state->ending);
+    QVERIFY(!next.folder.session().isEnding());
     QCOMPARE(next.folder.shell.calls.size(), 1); // the shortcut: the start went on
 }
 
@@ -111,23 +111,23 @@ void InstanceGuardTest::unusableLockFolderStartsNormally()
     QFile plain(folder.path(QStringLiteral("not-a-folder")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    folder.state->instanceGuardFolder = folder.path(QStringLiteral("not-a-folder/lock"));
-    core::MainWindow window(*folder.state);
+    folder.services.instanceGuardFolder = folder.path(QStringLiteral("not-a-folder/lock"));
+    core::MainWindow window(*folder.state, folder.services);
     QVERIFY(window.onMainWindowCreated());
     QCOMPARE(folder.prompts.shown.size(), 0);
-    QVERIFY(!folder.state->ending);
+    QVERIFY(!folder.session().isEnding());
 }
 
 void InstanceGuardTest::foreignRequestsAreIgnored()
 {
     ProgramFolder first;
     QVERIFY(first.writeAddress());
-    core::MainWindow firstWindow(*first.state);
+    core::MainWindow firstWindow(*first.state, first.services);
     QVERIFY(firstWindow.onMainWindowCreated());
     firstWindow.showMinimized();
     QTRY_VERIFY(firstWindow.isMinimized());
 
-    platform::InstanceGuard probe(first.state->instanceGuardFolder);
+    platform::InstanceGuard probe(first.services.instanceGuardFolder);
     for (const QByteArray &request : {QByteArrayLiteral("hello"), QByteArrayLiteral("15935700 and more bytes")}) {
         QLocalSocket socket;
         socket.connectToServer(probe.serverName());

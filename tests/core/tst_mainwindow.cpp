@@ -87,7 +87,7 @@ void MainWindowTest::firstStartWithoutSettings()
     QVERIFY(folder.writePicture(QStringLiteral("pic/tp.jpg"), QSize(64, 32), Qt::darkCyan));
     QStringList shownBeforeDialog;
     QWidget *dialogParent = nullptr;
-    core::MainWindow window(*folder.state);
+    core::MainWindow window(*folder.state, folder.services);
     testing::ModalWatcher watcher([&](QWidget *modal) {
         if (auto *dialog = qobject_cast<core::SettingsDialog *>(modal)) {
             shownBeforeDialog = folder.prompts.texts();
@@ -99,16 +99,16 @@ void MainWindowTest::firstStartWithoutSettings()
     window.show();
 
     QVERIFY(window.windowTitle().startsWith(QStringLiteral("Tarnvik资料管理发布系统客户端140303")));
-    QCOMPARE(folder.state->serverAddress, QString());
-    QCOMPARE(folder.state->reviewMode, QStringLiteral("一级审核"));
+    QCOMPARE(folder.session().serverAddress(), QString());
+    QCOMPARE(folder.session().reviewMode(), QStringLiteral("一级审核"));
     QCOMPARE(labelText(window, "首页校名标签"), QStringLiteral("Tarnvik资料管理系统"));
     QCOMPARE(labelText(window, "权限标签"), QStringLiteral("000"));
     QCOMPARE(pictureBox(window)->picture().size(), QSize(64, 32));
     QCOMPARE(window.statusPartText(0), QStringLiteral("  当前系统管理员："));
     QCOMPARE(window.statusPartText(1), QStringLiteral("管理员"));
     QCOMPARE(window.statusPartText(2), QStringLiteral("    当前状态：请选择操作"));
-    QCOMPARE(folder.state->currentUserName(), QStringLiteral("管理员"));
-    QCOMPARE(folder.state->permissionText(), QStringLiteral("000"));
+    QCOMPARE(folder.session().currentUserName(), QStringLiteral("管理员"));
+    QCOMPARE(folder.session().permissionText(), QStringLiteral("000"));
 #ifdef Q_OS_WIN
     const QString target = folder.path(QStringLiteral("客户端.exe"));
 #else
@@ -133,15 +133,15 @@ void MainWindowTest::startWithSettings()
                                            "[名称]\r\n名称=北岭中学资料中心\r\n")));
     QVERIFY(folder.writePicture(QStringLiteral("pic/校园.png"), QSize(40, 30), Qt::darkGreen));
     QVERIFY(folder.writePicture(QStringLiteral("pic/tp.jpg"), QSize(20, 20), Qt::red));
-    core::MainWindow window(*folder.state);
+    core::MainWindow window(*folder.state, folder.services);
     QVERIFY(window.onMainWindowCreated());
     window.show();
 
-    QCOMPARE(folder.state->serverAddress, QStringLiteral("10.1.2.3"));
+    QCOMPARE(folder.session().serverAddress(), QStringLiteral("10.1.2.3"));
     QCOMPARE(labelText(window, "首页校名标签"), QStringLiteral("北岭中学资料中心"));
     QCOMPARE(pictureBox(window)->picture().size(), QSize(40, 30));
     // With an address there is nothing to ask.
-    QTest::qWait(wire::timing().firstRunCheckMs * 10);
+    QTest::qWait(folder.timing.firstRunCheckMs * 10);
     QCOMPARE(folder.prompts.texts(), QStringList());
 }
 
@@ -164,7 +164,7 @@ void MainWindowTest::welcomeLine()
     QFETCH(QDate, today);
     QFETCH(QString, line);
     ProgramFolder folder;
-    core::MainWindow window(*folder.state, today);
+    core::MainWindow window(*folder.state, folder.services, today);
     QVERIFY(window.onMainWindowCreated());
     QCOMPARE(window.statusPartText(3), line);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("状态条1_3"))->text(), line);
@@ -187,7 +187,7 @@ void MainWindowTest::smallestSize()
     QFETCH(QList<QSize>, events);
     ProgramFolder folder;
     QVERIFY(folder.writeAddress()); // no first-run dialog
-    core::MainWindow window(*folder.state);
+    core::MainWindow window(*folder.state, folder.services);
     QVERIFY(window.onMainWindowCreated());
     window.showNormal();
     window.resize(900, 700);
@@ -204,7 +204,7 @@ void MainWindowTest::smallestSize()
 void MainWindowTest::layoutFollowsTheSize()
 {
     ProgramFolder folder;
-    core::MainWindow window(*folder.state);
+    core::MainWindow window(*folder.state, folder.services);
     QVERIFY(window.onMainWindowCreated());
     window.showNormal();
     for (const QSize size : {QSize(1024, 768), QSize(1280, 1000), QSize(800, 600)}) {
@@ -263,7 +263,7 @@ void MainWindowTest::displayName()
         QVERIFY(folder.writeGbk(QStringLiteral("sys.ini"), QStringLiteral("[名称]\r\n名称=东坡中学\r\n")));
     }
     {
-        core::MainWindow window(*folder.state);
+        core::MainWindow window(*folder.state, folder.services);
         QVERIFY(window.onMainWindowCreated());
         window.show();
         QCOMPARE(labelText(window, "首页校名标签"), initial);
@@ -282,7 +282,7 @@ void MainWindowTest::displayName()
             QCOMPARE(folder.read(QStringLiteral("sys1.ini")), wire::toGbk(sys1));
     }
     // The next start shows sys1.ini's name again.
-    core::MainWindow restarted(*folder.state);
+    core::MainWindow restarted(*folder.state, folder.services);
     QVERIFY(restarted.onMainWindowCreated());
     QCOMPARE(labelText(restarted, "首页校名标签"), initial);
 }
@@ -317,7 +317,7 @@ void MainWindowTest::changeBackground()
     QVERIFY(folder.writePicture(QStringLiteral("pic/蓝天.png"), QSize(30, 10), Qt::blue));
     QVERIFY(folder.writePicture(QStringLiteral("相册/白云.png"), QSize(50, 20), Qt::white));
     QVERIFY(folder.writePicture(QStringLiteral("相册/蓝天.png"), QSize(70, 35), Qt::cyan));
-    core::MainWindow window(*folder.state);
+    core::MainWindow window(*folder.state, folder.services);
     QVERIFY(window.onMainWindowCreated());
     window.show();
 
@@ -358,16 +358,12 @@ void MainWindowTest::loginNotice()
     QFETCH(QString, text);
     ProgramFolder folder;
     QVERIFY(folder.writeAddress());
-    core::MainWindow window(*folder.state);
+    core::MainWindow window(*folder.state, folder.services);
     QVERIFY(window.onMainWindowCreated());
     window.show();
 
-    // What a login hands back to the window.
-    core::MainWindowLink *link = folder.state->mainWindow;
-    QCOMPARE(link, static_cast<core::MainWindowLink *>(&window));
-    link->setCurrentUserName(QStringLiteral("张老师"));
-    link->setPermissionText(rights);
-    link->startLoginNotice();
+    // What a login hands back to the window: the labels show the session's values.
+    folder.session().completeLogin(QStringLiteral("张老师"), rights);
     QCOMPARE(window.statusPartText(1), QStringLiteral("张老师"));
     QCOMPARE(labelText(window, "权限标签"), rights);
     QTRY_COMPARE(folder.prompts.shown.size(), 1);
@@ -377,7 +373,7 @@ void MainWindowTest::loginNotice()
     QCOMPARE(notice.title, QStringLiteral("登录成功！"));
     QCOMPARE(notice.ms, 1000);
     // Once per login.
-    QTest::qWait(wire::timing().loginNoticeMs * 10);
+    QTest::qWait(folder.timing.loginNoticeMs * 10);
     QCOMPARE(folder.prompts.shown.size(), 1);
 }
 
@@ -393,7 +389,7 @@ void MainWindowTest::closeBoxAsksFirst()
     QFETCH(bool, yes);
     ProgramFolder folder;
     QVERIFY(folder.writeAddress());
-    core::MainWindow window(*folder.state);
+    core::MainWindow window(*folder.state, folder.services);
     QVERIFY(window.onMainWindowCreated());
     window.show();
     folder.prompts.questionAnswers << yes;
@@ -404,7 +400,7 @@ void MainWindowTest::closeBoxAsksFirst()
     QCOMPARE(folder.prompts.shown.at(0).text, QStringLiteral("确定要退出Tarnvik资料管理系统吗？"));
     QCOMPARE(folder.prompts.shown.at(0).title, QStringLiteral("询问"));
     QCOMPARE(window.isVisible(), !yes);
-    QCOMPARE(folder.state->ending, yes);
+    QCOMPARE(folder.session().isEnding(), yes);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -63,7 +63,7 @@ void SettingsDialogTest::showsTheStoredAddress()
     ProgramFolder folder;
     if (!file.isEmpty())
         QVERIFY(folder.writeGbk(QStringLiteral("sys1.ini"), file));
-    core::SettingsDialog dialog(*folder.state);
+    core::SettingsDialog dialog(folder.session(), folder.services);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("系统设置"));
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("编辑框1"))->text(), shown);
     QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("按钮1"))->text(), QStringLiteral("保 存"));
@@ -90,15 +90,15 @@ void SettingsDialogTest::saveStoresTheAddressWithoutSpaces()
     ProgramFolder folder;
     QVERIFY(folder.writeGbk(QStringLiteral("sys1.ini"),
                             QStringLiteral("[服务器]\r\n服务器IP=10.0.0.9\r\n指定审核=李老师\r\n")));
-    folder.state->serverAddress = QStringLiteral("10.0.0.9");
-    core::SettingsDialog dialog(*folder.state);
+    folder.session().setServerAddress(QStringLiteral("10.0.0.9"));
+    core::SettingsDialog dialog(folder.session(), folder.services);
     dialog.show();
     auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("编辑框1"));
     box->clear();
     typeText(box, typed);
     // At the moment of the box the address is on disk, not yet taken.
     QString addressAtBox = QStringLiteral("<no box>");
-    folder.prompts.onShown = [&](const auto &) { addressAtBox = folder.state->serverAddress; };
+    folder.prompts.onShown = [&](const auto &) { addressAtBox = folder.session().serverAddress(); };
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("按钮1")), Qt::LeftButton);
 
     QCOMPARE(folder.prompts.shown.size(), 1);
@@ -109,7 +109,7 @@ void SettingsDialogTest::saveStoresTheAddressWithoutSpaces()
     QCOMPARE(storedAddress(folder), stored);
     QVERIFY(folder.read(QStringLiteral("sys1.ini")).contains(wire::toGbk(QStringLiteral("服务器IP=") + stored)));
     QVERIFY(folder.read(QStringLiteral("sys1.ini")).contains(wire::toGbk(QStringLiteral("指定审核=李老师"))));
-    QCOMPARE(folder.state->serverAddress, stored);
+    QCOMPARE(folder.session().serverAddress(), stored);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
@@ -119,8 +119,8 @@ void SettingsDialogTest::backStoresNothing()
     ProgramFolder folder;
     const QString file = QStringLiteral("[服务器]\r\n服务器IP=10.0.0.9\r\n");
     QVERIFY(folder.writeGbk(QStringLiteral("sys1.ini"), file));
-    folder.state->serverAddress = QStringLiteral("10.0.0.9");
-    core::SettingsDialog dialog(*folder.state);
+    folder.session().setServerAddress(QStringLiteral("10.0.0.9"));
+    core::SettingsDialog dialog(folder.session(), folder.services);
     dialog.show();
     auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("编辑框1"));
     QTest::keyClicks(box, QStringLiteral("0"));
@@ -130,7 +130,7 @@ void SettingsDialogTest::backStoresNothing()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(folder.prompts.shown.size(), 0);
     QCOMPARE(folder.read(QStringLiteral("sys1.ini")), wire::toGbk(file));
-    QCOMPARE(folder.state->serverAddress, QStringLiteral("10.0.0.9"));
+    QCOMPARE(folder.session().serverAddress(), QStringLiteral("10.0.0.9"));
 }
 
 QTEST_MAIN(SettingsDialogTest)

@@ -31,21 +31,21 @@ int closedPort()
 // A started client whose commands leave a trail: boxes, shell calls, opened windows.
 struct Client {
     explicit Client(const QString &reviewMode = QStringLiteral("二级审核"))
-        : window(*folder.state)
+        : window(*folder.state, folder.services)
     {
         folder.writeAddress();
-        folder.state->serverPort = closedPort();
+        folder.session().setServerPort(closedPort());
         window.setWorkingWindows({
             [this](QWidget *parent) { trail << QStringLiteral("submission") + owner(parent); },
-            [this](QWidget *parent) { trail << QStringLiteral("review ") + folder.state->reviewLevel + owner(parent); },
+            [this](QWidget *parent) { trail << QStringLiteral("review ") + folder.session().reviewLevel() + owner(parent); },
             [this](QWidget *parent) { trail << QStringLiteral("messages") + owner(parent); },
         });
-        folder.prompts.onShown = [this](const platform::ScriptedPrompts::Shown &s) {
+        folder.prompts.onShown = [this](const testsupport::ScriptedPrompts::Shown &s) {
             trail << s.kind + u' ' + s.text + (s.title.isEmpty() ? QString() : u' ' + s.title);
         };
         ok = window.onMainWindowCreated();
         folder.shell.calls.clear();
-        folder.state->reviewMode = reviewMode;
+        folder.session().setReviewMode(reviewMode);
         window.rebuildToolbar();
         window.show();
     }
@@ -62,8 +62,8 @@ struct Client {
         watcher = std::make_unique<testing::ModalWatcher>([this](QWidget *modal) {
             if (auto *account = qobject_cast<core::AccountWindow *>(modal)) {
                 trail << QStringLiteral("AccountWindow page %1 forLogin %2")
-                             .arg(folder.state->accountWindowMode)
-                             .arg(folder.state->openedForLogin)
+                             .arg(folder.state->account.accountWindowMode)
+                             .arg(folder.state->account.openedForLogin)
                          + owner(account->parentWidget());
                 if (onAccountWindow)
                     onAccountWindow();
@@ -204,7 +204,7 @@ void ToolbarTest::commandsFollowTheRights()
     QFETCH(QString, outcome);
     Client client;
     QVERIFY(client.ok);
-    client.window.setPermissionText(rights);
+    client.folder.session().setPermissionText(rights);
     client.watch();
 
     if (toolbarIndex >= 0)
@@ -215,9 +215,9 @@ void ToolbarTest::commandsFollowTheRights()
     outcome.replace(QStringLiteral("<dir>"), client.folder.dir.path());
     QCOMPARE(client.waitForTrail(), QStringList{outcome});
     if (outcome == kDenied)
-        QCOMPARE(client.folder.state->reviewLevel, QString()); // a refusal sets nothing
+        QCOMPARE(client.folder.session().reviewLevel(), QString()); // a refusal sets nothing
     QVERIFY(client.window.isVisible());
-    QVERIFY(!client.folder.state->ending);
+    QVERIFY(!client.folder.session().isEnding());
 }
 
 void ToolbarTest::entriesKeepTheirPlaces_data()
@@ -258,7 +258,7 @@ void ToolbarTest::entriesKeepTheirPlaces()
     QCOMPARE(shown.size(), secondLevelShown ? 9 : 8);
 
     // "我的消息" is entry 8 either way, and its button runs the messages command.
-    client.window.setPermissionText(QStringLiteral("100"));
+    client.folder.session().setPermissionText(QStringLiteral("100"));
     client.watch();
     QVERIFY(client.clickEntry(8));
     QCOMPARE(client.waitForTrail(), QStringList{QStringLiteral("messages over main window")});
@@ -271,9 +271,9 @@ void ToolbarTest::loginRebuildsTheToolbarUnderItsOwnClick()
     QVERIFY(client.ok);
     QVERIFY(!client.entry(6)->isVisible());
     client.onAccountWindow = [&client] {
-        client.folder.state->reviewMode = QStringLiteral("二级审核");
-        client.folder.state->mainWindow->setPermissionText(QStringLiteral("001"));
-        client.folder.state->mainWindow->rebuildToolbar();
+        client.folder.session().setReviewMode(QStringLiteral("二级审核"));
+        client.folder.session().setPermissionText(QStringLiteral("001"));
+        client.window.rebuildToolbar();
     };
     client.watch();
     QVERIFY(client.clickEntry(0));
@@ -286,7 +286,7 @@ void ToolbarTest::loginRebuildsTheToolbarUnderItsOwnClick()
     QCOMPARE(client.waitForTrail(), QStringList{QStringLiteral("review 二级审核 over main window")});
 
     // A later login that delivers one review level hides it again, in the same place.
-    client.folder.state->reviewMode = QStringLiteral("一级审核");
+    client.folder.session().setReviewMode(QStringLiteral("一级审核"));
     client.window.rebuildToolbar();
     QCOMPARE(client.entry(6)->text(), QStringLiteral("二级审核"));
     QVERIFY(!client.entry(6)->isVisible());
@@ -329,15 +329,15 @@ void ToolbarTest::reviewLevelStaysAfterTheWindowCloses()
 {
     Client client;
     QVERIFY(client.ok);
-    client.window.setPermissionText(QStringLiteral("011"));
+    client.folder.session().setPermissionText(QStringLiteral("011"));
     client.watch();
     QVERIFY(client.clickEntry(5));
     QCOMPARE(client.waitForTrail(), QStringList{QStringLiteral("review 一级审核 over main window")});
-    QCOMPARE(client.folder.state->reviewLevel, QStringLiteral("一级审核"));
+    QCOMPARE(client.folder.session().reviewLevel(), QStringLiteral("一级审核"));
     client.trail.clear();
     QVERIFY(client.clickEntry(6));
     QCOMPARE(client.waitForTrail(), QStringList{QStringLiteral("review 二级审核 over main window")});
-    QCOMPARE(client.folder.state->reviewLevel, QStringLiteral("二级审核"));
+    QCOMPARE(client.folder.session().reviewLevel(), QStringLiteral("二级审核"));
 }
 
 QTEST_MAIN(ToolbarTest)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -140,6 +141,52 @@ private Q_SLOTS:
         QCOMPARE(seen.icon, QMessageBox::Information);
         QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QVERIFY(!seen.owned);
+    }
+
+    // A file or user name from the server may look like markup; every box shows it as it is.
+    void serverTextIsShownAsPlainText_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"message", "error", "question", "selfClosing", "input"})
+            QTest::newRow(kind) << u(kind);
+    }
+
+    void serverTextIsShownAsPlainText()
+    {
+        QFETCH(QString, kind);
+        const QString text = u("<b>通知</b><img src=\"x.png\">&amp;<a href=\"http://127.0.0.1/\">报告.pdf</a>");
+        bool literal = false;
+        QStringList formats;
+        const auto inspect = [&](QWidget *w) {
+            for (QLabel *label : w->findChildren<QLabel *>()) {
+                if (label->text() != text)
+                    continue;
+                formats << QString::number(int(label->textFormat()));
+                literal = label->textFormat() == Qt::PlainText;
+            }
+        };
+        if (kind == u("input")) {
+            whenShown<QInputDialog>([&](QInputDialog *dialog) {
+                inspect(dialog);
+                dialog->reject();
+            });
+            prompts.input(nullptr, text, u("审核"), QString());
+        } else {
+            whenShown<QMessageBox>([&](QMessageBox *box) {
+                inspect(box);
+                box->done(0);
+            });
+            if (kind == u("message"))
+                prompts.message(nullptr, text);
+            else if (kind == u("error"))
+                prompts.error(nullptr, text, u("错误"));
+            else if (kind == u("question"))
+                prompts.question(nullptr, text, u("询问"));
+            else
+                prompts.selfClosing(text, u("提示"), 20000, true);
+        }
+        QCOMPARE(formats.size(), 1);
+        QVERIFY2(literal, qPrintable(formats.join(u',')));
     }
 
     void input_data()

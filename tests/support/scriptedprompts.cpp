@@ -1,6 +1,6 @@
-#include "platform/prompts.h"
+#include "support/scriptedprompts.h"
 
-namespace platform {
+namespace testsupport {
 
 namespace {
 template <typename T> T takeFirstOr(QList<T> &answers, T none)
@@ -64,4 +64,4 @@ QStringList ScriptedPrompts::openFiles(QWidget *, const QString &folder, const Q
     return takeFirstOr(openFilesAnswers, QStringList());
 }
 
-} // namespace platform
+} // namespace testsupport

@@ -1,6 +1,6 @@
-#include "platform/shell.h"
+#include "support/recordingshell.h"
 
-namespace platform {
+namespace testsupport {
 
 bool RecordingShell::openFile(const QString &path)
 {
@@ -32,4 +32,4 @@ bool RecordingShell::createDesktopShortcut(const QString &name, const QString &t
     return true;
 }
 
-} // namespace platform
+} // namespace testsupport

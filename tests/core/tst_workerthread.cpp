@@ -1,0 +1,87 @@
+// The upload worker's handle: it runs the work on a thread of its own, and a stop (or the
+// handle's end) makes the work return at its next poll and waits for it.
+#include "core/workerthread.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class WorkerThreadTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void runsTheWorkOnItsOwnThread()
+    {
+        std::atomic<bool> ranElsewhere{false};
+        const QThread *ui = QThread::currentThread();
+        core::WorkerThread worker([&](const core::StopToken &) { ranElsewhere = QThread::currentThread() != ui; });
+        QSignalSpy finished(&worker, &core::WorkerThread::finished);
+        worker.start();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(ranElsewhere.load());
+        QVERIFY(!worker.isRunning());
+        worker.start(); // once only
+        QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void endOfTheHandleStopsAPollingWorkerAndWaits()
+    {
+        std::atomic<int> polls{0};
+        std::atomic<bool> returned{false};
+        QElapsedTimer clock;
+        {
+            core::WorkerThread worker([&](const core::StopToken &stop) {
+                // As the upload waits poll: a long wait, ended early by the stop.
+                for (int round = 0; round < 30000 && stop.sleepFor(20); ++round)
+                    ++polls;
+                returned = true;
+            });
+            worker.start();
+            QTRY_VERIFY(polls.load() > 2);
+            QVERIFY(worker.isRunning());
+            clock.start();
+        } // the handle goes: stop, then wait
+        QVERIFY(returned.load());
+        QVERIFY2(clock.elapsed() < 5000, "the worker saw the stop at its next poll");
+    }
+
+    void stopIsSeenByAWorkerThatChecksTheFlag()
+    {
+        std::atomic<bool> sawStop{false};
+        core::WorkerThread worker([&](const core::StopToken &stop) {
+            while (!stop.stopRequested())
+                QThread::msleep(1);
+            sawStop = true;
+        });
+        worker.start();
+        QTRY_VERIFY(worker.isRunning());
+        worker.stop();
+        QVERIFY(sawStop.load());
+        QVERIFY(!worker.isRunning());
+        QVERIFY(worker.stopRequested());
+        worker.stop(); // again: nothing more to do
+    }
+
+    void aHandleNeverStartedEndsQuietly()
+    {
+        auto worker = std::make_unique<core::WorkerThread>([](const core::StopToken &) {});
+        QVERIFY(!worker->isRunning());
+        worker.reset();
+    }
+
+    void sleepForSleepsWhileNoStopIsAsked()
+    {
+        core::StopToken token;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(token.sleepFor(30));
+        QVERIFY(clock.elapsed() >= 25);
+    }
+};
+
+QTEST_MAIN(WorkerThreadTest)
+#include "tst_workerthread.moc"
