@@ -5,6 +5,7 @@
 #include "core/services.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "review/reviewwindow.h"
 #include "wire/timing.h"
 
 #include <QApplication>
@@ -36,6 +37,12 @@ int clientMain(int argc, char *argv[])
     std::unique_ptr<core::ProgramState> state = core::createProgramState();
     {
         core::MainWindow window(*state, services);
+        core::WorkingWindows windows;
+        windows.review = [&](QWidget *parent) {
+            review::ReviewWindow review(state->session, services, state->review, parent);
+            review.exec();
+        };
+        window.setWorkingWindows(windows);
         if (window.onMainWindowCreated() && !state->session.isEnding()) {
             window.showMaximized();
             QApplication::exec();

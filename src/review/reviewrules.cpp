@@ -1,6 +1,7 @@
 #include "review/reviewrules.h"
 
 #include "core/listfill.h"
+#include "core/typedtext.h"
 #include "wire/gbk.h"
 #include "wire/protocol.h"
 #include "wire/transfer.h"
@@ -94,11 +95,10 @@ QString rejectReason(const std::optional<QString> &entry, const QString &recorde
 
 std::optional<QString> reasonRefusal(const QString &reason)
 {
-    if (wire::carriesForbiddenSeparator(reason, wire::FieldLevel::Command))
-        return QStringLiteral("输入的内容中不能含有字符“≌”，请修改后重试！");
-    if (wire::fromGbk(toGbk(reason)) != reason)
-        return QStringLiteral("输入的内容中含有无法发送的字符，请修改后重试！");
-    return std::nullopt;
+    const QString refusal = core::typedTextRefusal(reason, wire::FieldLevel::Command);
+    if (refusal.isEmpty())
+        return std::nullopt;
+    return refusal;
 }
 
 QByteArray listRequest(bool reviewed, const QString &reviewLevel, const QString &user)

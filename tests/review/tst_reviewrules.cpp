@@ -166,7 +166,7 @@ void TestReviewRules::reason_data()
     QTest::newRow("separator typed, recorded reason sent instead")
         << std::optional<QString>(u("太长≌不行")) << u("旧原因") << u("旧原因") << sendable;
     QTest::newRow("not in GBK") << std::optional<QString>(u("한글")) << QString() << u("한글")
-                                << u("输入的内容中含有无法发送的字符，请修改后重试！");
+                                << u("输入的内容中含有不能使用的字符，请修改后重试！");
 }
 
 void TestReviewRules::reason()
