@@ -16,7 +16,8 @@ constexpr int kDownloadTimeoutMs = 30 * 60 * 1000;
 bool TransferClient::connectTo(quint16 port)
 {
     return connection_.connectToServer(port, QStringLiteral("127.0.0.1"),
-                                       [this](const wire::Arrival &a) { onArrival(a); });
+                                       [this](const wire::Arrival &a) { onArrival(a); },
+                                       wire::Timing{}.connectTimeoutMs);
 }
 
 void TransferClient::onArrival(const wire::Arrival &arrival)
@@ -30,7 +31,9 @@ void TransferClient::onArrival(const wire::Arrival &arrival)
             if (downloadLoop_)
                 downloadLoop_->quit();
             break;
-        case wire::ChunkResult::Stalled:
+        case wire::ChunkResult::WriteFailed:
+        case wire::ChunkResult::NoFile:
+        case wire::ChunkResult::Overrun:
             downloadError_ = QStringLiteral("a chunk could not be written");
             if (downloadLoop_)
                 downloadLoop_->quit();
@@ -42,14 +45,24 @@ void TransferClient::onArrival(const wire::Arrival &arrival)
         return;
     }
     if (wire::isDownloadHeader(f.text)) {
-        if (!wire::beginDownload(download_, connection_, tempFolder_, f.text)) {
+        if (wire::beginDownload(download_, connection_, tempFolder_, f.text) != wire::HeaderResult::Started) {
             downloadError_ = QStringLiteral("the download header was refused: ") + wire::fromGbk(f.text);
             if (downloadLoop_)
                 downloadLoop_->quit();
         }
         return;
     }
-    wire::handleUploadWord(upload_, connection_, wire::replyField(wire::splitReply(f.text), 1));
+    const QByteArray word = wire::replyField(wire::splitReply(f.text), 1);
+    switch (wire::handleUploadWord(upload_, connection_, word)) {
+    case wire::UploadStep::Finished:
+        wire::finishUpload(upload_);
+        break;
+    case wire::UploadStep::AbortWord:
+        wire::abortUpload(upload_, word);
+        break;
+    default:
+        break;
+    }
 }
 
 TransferResult TransferClient::upload(const QString &localPath, const QByteArray &announcement)
@@ -71,12 +84,14 @@ TransferResult TransferClient::upload(const QString &localPath, const QByteArray
         }
     });
     watch.start(500);
-    const bool ended = wire::waitForUpload(upload_);
+    const bool ended = wire::waitForUpload(upload_, wire::Timing{});
     r.seconds = double(clock.nsecsElapsed()) / 1e9;
     if (lost)
         r.error = QStringLiteral("the connection was lost");
     else if (!ended)
         r.error = QStringLiteral("no end of the upload within the wait");
+    else if (upload_.readFailedFlag)
+        r.error = QStringLiteral("the local file could not be read");
     else if (upload_.failedFlag)
         r.error = QStringLiteral("the upload failed");
     r.ok = r.error.isEmpty();

@@ -12,6 +12,7 @@
 #include "wire/protocol.h"
 #include "wire/records.h"
 #include "wire/serverconnection.h"
+#include "wire/timing.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -195,7 +196,8 @@ void AccountWindow::onAccountWindowCreated()
 
     wire::ServerConnection *conn = slots_.accountConnection.get();
     const bool connected = conn->connectToServer(session_.serverPort(), session_.serverAddress(),
-                                                 [this](const wire::Arrival &a) { accountReceiveHandler(a); });
+                                                 [this](const wire::Arrival &a) { accountReceiveHandler(a); },
+                                                 services_.timing.connectTimeoutMs);
     if (connected) {
         conn->sendText(versionQueryText());
         setTextColour(标签2, QColor(0x00, 0x80, 0x80)); // 0x808000 in blue-green-red order

@@ -13,6 +13,8 @@
 
 namespace core {
 
+const QString kUpdateFileName = QStringLiteral("客户端.TMP");
+
 QByteArray versionQueryText() { return wire::gbk("HQSJ⊙") + QByteArray(kBuildNumber); }
 
 QString updaterProgramPath(const Services &services)
@@ -49,7 +51,11 @@ void VersionCheck::takeUpdateHeader(const wire::Reply &reply)
 
 void VersionCheck::takeUpdateChunk(const wire::Reply &reply)
 {
-    if (wire::receiveDownloadChunk(slots_.updateDownload, sink_, reply.bytes(), false) == wire::ChunkResult::Completed)
+    if (wire::receiveDownloadChunk(slots_.updateDownload, sink_, reply.bytes(), false) != wire::ChunkResult::Completed)
+        return;
+    // The updater installs TEMP/客户端.TMP and nothing else: a download under any other name
+    // would have it install whatever older update still lies there. Such a file stays in TEMP.
+    if (slots_.updateDownload.fileName == kUpdateFileName)
         updateComplete_();
 }
 

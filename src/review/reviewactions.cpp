@@ -30,7 +30,8 @@ const QList<int> kStatusColumns{kFirstStatus, kSecondStatus};
 
 int ReviewWindow::refreshRow(const QString &fileNumber, int row)
 {
-    const QByteArray reply = wire::refreshRow(*slots_.reviewConnection, slots_.rowRefreshReply, wire::toGbk(fileNumber));
+    const QByteArray reply = wire::refreshRow(*slots_.reviewConnection, slots_.rowRefreshReply, wire::toGbk(fileNumber),
+                                                services_.timing);
     platform::Grid &grid = *显示表格;
     const int at = rowOfFile(grid, fileNumber, row);
     if (reply.isEmpty() || at < 1)

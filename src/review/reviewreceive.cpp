@@ -69,7 +69,12 @@ void ReviewWindow::reviewReceiveHandler(const wire::Arrival &arrival)
 void ReviewWindow::takeDownloadHeader(const wire::Reply &reply)
 {
     // The bar was set to 0 and shown when the download was asked for.
-    wire::beginDownload(slots_.reviewDownload, *slots_.reviewConnection, services_.tempFolder(), reply.text());
+    const wire::HeaderResult r =
+        wire::beginDownload(slots_.reviewDownload, *slots_.reviewConnection, services_.tempFolder(), reply.text());
+    if (r == wire::HeaderResult::NameTooLong) {
+        进度条1->hide();
+        message(QStringLiteral("文件名太长，不能保存到本地！"));
+    }
 }
 
 void ReviewWindow::takeDownloadChunk(const wire::Reply &reply)
@@ -85,54 +90,76 @@ void ReviewWindow::takeDownloadChunk(const wire::Reply &reply)
         services_.shell.openFile(QDir(services_.tempFolder()).filePath(download.fileName));
         break;
     case wire::ChunkResult::ReAsked:
-    case wire::ChunkResult::Stalled:
+    case wire::ChunkResult::Overrun:
+    case wire::ChunkResult::WriteFailed:
+    case wire::ChunkResult::NoFile:
         break;
     }
 }
 
 void ReviewWindow::takeNextChunkWord(const wire::Reply &)
 {
-    wire::sendNextUploadChunk(slots_.reviewUpload, *slots_.reviewConnection);
-    showUploadStep();
+    showUploadStep(int(wire::sendNextUploadChunk(slots_.reviewUpload, *slots_.reviewConnection)));
 }
 
 void ReviewWindow::takeResendWord(const wire::Reply &)
 {
-    wire::resendUploadChunk(slots_.reviewUpload, *slots_.reviewConnection);
-    showUploadStep();
+    showUploadStep(int(wire::resendUploadChunk(slots_.reviewUpload, *slots_.reviewConnection)));
 }
 
-void ReviewWindow::showUploadStep()
+void ReviewWindow::showUploadStep(int step)
 {
-    // A copy that could not be read to its end has ended the upload; the waiting side says so.
-    if (slots_.reviewUpload.doneFlag) {
+    switch (wire::UploadStep(step)) {
+    case wire::UploadStep::Sent:
+        进度条1->show();
+        进度条1->setValue(slots_.reviewUpload.percent);
+        return;
+    case wire::UploadStep::ReadFailed:
+        // The waiting upload says that the local file could not be read.
         进度条1->hide();
         return;
+    default:
+        return;
     }
-    进度条1->show();
-    进度条1->setValue(slots_.reviewUpload.percent);
 }
 
 void ReviewWindow::takeUploadFinished(const wire::Reply &)
 {
-    wire::finishUpload(slots_.reviewUpload);
+    wire::closeUploadFile(slots_.reviewUpload);
     进度条1->hide();
+    wire::markUploadFinished(slots_.reviewUpload);
 }
 
 void ReviewWindow::takeUploadAbort(const wire::Reply &reply)
 {
     using wire::gbk;
+    wire::UploadState &upload = slots_.reviewUpload;
     const QByteArray word = reply.field(1);
-    if (word == gbk("文件正在修改"))
+    if (word == gbk("文件正在修改")) {
         message(QStringLiteral("此文件有人正在提交，请稍后再试……"));
-    wire::abortUpload(slots_.reviewUpload, word);
-    进度条1->hide();
-    if (word == gbk("文件不存在"))
+        wire::markUploadFailed(upload, false);
+        进度条1->hide();
+        wire::closeUploadFile(upload);
+    } else if (word == gbk("文件不存在")) {
+        wire::closeUploadFile(upload);
+        wire::markUploadFailed(upload, false);
+        进度条1->hide();
         message(QStringLiteral("服务器此文件不存在或者读取错误"));
-    else if (word == gbk("文件正在审核"))
+    } else if (word == gbk("文件正在审核")) {
+        wire::markUploadFailed(upload, true);
+        进度条1->hide();
         message(QStringLiteral("此文件正在审核，不能操作！"));
-    else if (word == gbk("服务器忙"))
+        wire::closeUploadFile(upload);
+    } else if (word == gbk("服务器忙")) {
+        wire::markUploadFailed(upload, false);
+        进度条1->hide();
         message(QStringLiteral("服务器忙，请稍后再试……"));
+        wire::closeUploadFile(upload);
+    } else { // "写文件错", "写入失败": no box
+        wire::markUploadFailed(upload, false);
+        进度条1->hide();
+        wire::closeUploadFile(upload);
+    }
 }
 
 void ReviewWindow::takeReviewList(const wire::Reply &reply)

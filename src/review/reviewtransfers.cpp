@@ -87,6 +87,7 @@ void ReviewWindow::uploadEditedCopy()
     upload.doneFlag = false;
     upload.underReviewFlag = false;
     upload.failedFlag = false;
+    upload.readFailedFlag = false;
     const QString bare = bareName(name);
     const QString path = QDir(services_.tempFolder()).filePath(bare);
     const QFileInfo local(path);
@@ -98,8 +99,13 @@ void ReviewWindow::uploadEditedCopy()
         return;
     }
     uploadWaiting_ = true;
-    wire::waitForUpload(upload);
+    wire::waitForUpload(upload, services_.timing);
     uploadWaiting_ = false;
+    // A copy that could not be read to its end is the same fault as one that cannot be opened.
+    if (upload.readFailedFlag) {
+        message(uploadFailed(name), QStringLiteral("上传失败"));
+        return;
+    }
     if (upload.underReviewFlag || upload.failedFlag)
         return; // the receive handler has said what the server answered
     if (!upload.doneFlag) {

@@ -139,7 +139,8 @@ void ReviewWindow::onReviewWindowCreated()
     show();
     QCoreApplication::processEvents();
     const bool connected = slots_.reviewConnection->connectToServer(
-        session_.serverPort(), session_.serverAddress(), [this](const wire::Arrival &a) { reviewReceiveHandler(a); });
+        session_.serverPort(), session_.serverAddress(), [this](const wire::Arrival &a) { reviewReceiveHandler(a); },
+        services_.timing.connectTimeoutMs);
     状态->setText(connected ? QStringLiteral("连接服务器成功!") : QStringLiteral("连接服务器失败，请与管理员联系……"));
     slots_.batchApproving = false;
 }

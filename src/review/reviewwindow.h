@@ -82,7 +82,7 @@ private:
     void takeDownloadChunk(const wire::Reply &reply);
     void takeNextChunkWord(const wire::Reply &reply);
     void takeResendWord(const wire::Reply &reply);
-    void showUploadStep();
+    void showUploadStep(int step);
     void takeUploadFinished(const wire::Reply &reply);
     void takeUploadAbort(const wire::Reply &reply);
     void takeReviewList(const wire::Reply &reply);

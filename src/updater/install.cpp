@@ -1,7 +1,6 @@
 #include "updater/install.h"
 
-#include "wire/digest.h"
-#include "wire/timing.h"
+#include "wire/inflate.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +20,23 @@ QString clientFileName()
 #endif
 }
 
-bool writeWhole(const QString &path, const QByteArray &bytes)
+// Inflates the update straight into path, piece by piece, so that the updater's memory stays
+// flat whatever the file holds. Installed: one whole stream that gave at least one byte, all
+// of it written; NoUpdate: a broken or empty stream; Failed: the new file could not be written.
+InstallResult inflateInto(QFile &update, const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = f.write(bytes) == bytes.size() && f.flush();
-    f.close();
-    return written && f.error() == QFileDevice::NoError;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return InstallResult::Failed;
+    qint64 produced = 0;
+    const wire::InflateStatus status = wire::inflateDevice(
+        update, -1, [&out](const char *data, qsizetype size) { return out.write(data, size) == size; },
+        &produced);
+    const bool flushed = out.flush();
+    out.close();
+    if (status == wire::InflateStatus::SinkFailed || !flushed || out.error() != QFileDevice::NoError)
+        return InstallResult::Failed;
+    return status == wire::InflateStatus::Whole && produced > 0 ? InstallResult::Installed : InstallResult::NoUpdate;
 }
 
 // A fresh build gets the rights of the client it replaces; without one, the usual rights of a
@@ -81,26 +89,26 @@ QString updateFilePath(const QString &programDir)
     return QDir(programDir).filePath(QStringLiteral("TEMP/客户端.TMP"));
 }
 
-InstallResult installUpdate(const QString &programDir)
+InstallResult installUpdate(const QString &programDir, int replaceWaitMs)
 {
     QFile update(updateFilePath(programDir));
     if (!update.open(QIODevice::ReadOnly))
         return InstallResult::NoUpdate;
-    const QByteArray build = wire::decompressBlock(update.readAll());
-    update.close();
-    if (build.isEmpty())
-        return InstallResult::NoUpdate;
 
     const QString client = clientProgramPath(programDir);
     const QString fresh = client + QStringLiteral(".new");
-    if (!clearLeftover(fresh) || !writeWhole(fresh, build)) {
-        clearLeftover(fresh);
+    if (!clearLeftover(fresh))
         return InstallResult::Failed;
+    const InstallResult inflated = inflateInto(update, fresh);
+    if (inflated != InstallResult::Installed) {
+        clearLeftover(fresh); // a broken update may have given some bytes before it broke
+        return inflated;
     }
+    update.close();
     QFile::setPermissions(fresh, programPermissions(client));
 
     // The client may still be on its way out; give it a moment before its file is moved.
-    QThread::msleep(unsigned(wire::timing().updaterReplaceWaitMs));
+    QThread::msleep(unsigned(replaceWaitMs));
     if (!replaceClient(client, fresh)) {
         QFile::remove(fresh);
         return InstallResult::Failed;

@@ -16,9 +16,11 @@ enum class InstallResult {
     Failed,    // the new build could not be written or put in place: the old client stays
 };
 
-// Reads and decompresses the update and, when that gives a non-empty build, replaces the client
-// with it. The new build is written completely beside the client first and only then swapped
-// in, so that a failed write never leaves the folder without a client. The update file stays.
-InstallResult installUpdate(const QString &programDir);
+// Inflates the update and, when that gives a non-empty build, replaces the client with it. The
+// update is inflated piece by piece straight into a new file beside the client, so memory stays
+// flat whatever the update holds, and swapped in only once it is whole (after replaceWaitMs),
+// so that neither a failed write nor a broken update ever leaves the folder without a client.
+// The update file stays.
+InstallResult installUpdate(const QString &programDir, int replaceWaitMs);
 
 } // namespace updater

@@ -1,7 +1,5 @@
 #include "updater/sequence.h"
 
-#include "wire/timing.h"
-
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -16,14 +14,19 @@ bool startDetached(const QString &program)
     return p.startDetached();
 }
 
-InstallResult runUpdateSequence(const QString &programDir, const ProgramStarter &start)
+InstallResult runUpdateSequence(const QString &programDir, const ProgramStarter &start,
+                                const wire::Timing &t)
 {
     // The client ends right after starting us and nothing tells us when it is gone: the two
     // programs agree by time alone.
-    const wire::Timing &t = wire::timing();
     QThread::msleep(unsigned(t.updaterFirstWaitMs));
     QThread::msleep(unsigned(t.updaterSecondWaitMs));
-    const InstallResult result = installUpdate(programDir);
+    InstallResult result = InstallResult::Failed;
+    try {
+        result = installUpdate(programDir, t.updaterReplaceWaitMs);
+    } catch (...) {
+        // Whatever went wrong, the user is not left without a running client.
+    }
     QThread::msleep(unsigned(t.updaterStartWaitMs));
     if (start)
         start(clientProgramPath(programDir));

@@ -1,19 +1,19 @@
 #include "updater/updaterwindow.h"
 
-#include "wire/timing.h"
-
 #include <QFont>
 #include <QLabel>
 #include <QTimer>
 
 namespace updater {
 
-UpdaterWindow::UpdaterWindow(QString programDir, ProgramStarter start, QWidget *parent)
+UpdaterWindow::UpdaterWindow(QString programDir, ProgramStarter start, const wire::Timing &timing,
+                             QWidget *parent)
     : QWidget(parent)
     , 标签1(new QLabel(this))
     , 时钟1(new QTimer(this))
     , programDir_(std::move(programDir))
     , start_(std::move(start))
+    , timing_(timing)
 {
     setWindowTitle(QStringLiteral("升级"));
     move(50, 50);
@@ -30,7 +30,7 @@ UpdaterWindow::UpdaterWindow(QString programDir, ProgramStarter start, QWidget *
     标签1->setText(QStringLiteral("正在升级，请稍后……"));
 
     时钟1->setObjectName(QStringLiteral("时钟1"));
-    时钟1->setInterval(wire::timing().updaterTickMs);
+    时钟1->setInterval(timing_.updaterTickMs);
     connect(时钟1, &QTimer::timeout, this, &UpdaterWindow::updateSequence);
     时钟1->start();
 }
@@ -39,7 +39,7 @@ void UpdaterWindow::updateSequence()
 {
     // Stopped first: the waits below are longer than the interval, and the sequence must run once.
     时钟1->stop();
-    runUpdateSequence(programDir_, start_);
+    runUpdateSequence(programDir_, start_, timing_);
     Q_EMIT finished(0);
 }
 

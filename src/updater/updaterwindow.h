@@ -13,7 +13,8 @@ namespace updater {
 class UpdaterWindow : public QWidget {
     Q_OBJECT
 public:
-    UpdaterWindow(QString programDir, ProgramStarter start, QWidget *parent = nullptr);
+    UpdaterWindow(QString programDir, ProgramStarter start, const wire::Timing &timing,
+                  QWidget *parent = nullptr);
 
     QLabel *标签1;
     QTimer *时钟1;
@@ -27,6 +28,7 @@ private:
 
     QString programDir_;
     ProgramStarter start_;
+    wire::Timing timing_;
 };
 
 } // namespace updater

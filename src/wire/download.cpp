@@ -3,6 +3,7 @@
 
 #include "wire/digest.h"
 #include "wire/gbk.h"
+#include "wire/inflate.h"
 #include "wire/protocol.h"
 #include "wire/transfermarkers.h"
 
@@ -58,6 +59,48 @@ void closeFile(DownloadState &state)
         state.fileHandle->close();
     state.fileHandle.reset();
 }
+
+ChunkResult reAsk(MessageSink &sink, ChunkResult why)
+{
+    sendAgain(sink);
+    return why;
+}
+
+// Whether a file of this name can stand in a folder at all: the usual file systems hold at
+// most 255 bytes (UTF-8 here) or 255 UTF-16 units (Windows), and a Chinese name is longer in
+// UTF-8 than the GBK bytes the server counted.
+bool fileSystemHolds(const QString &bareName)
+{
+    constexpr qsizetype kNameMax = 255;
+#ifdef Q_OS_WIN
+    return bareName.size() <= kNameMax;
+#else
+    return QFile::encodeName(bareName).size() <= kNameMax;
+#endif
+}
+
+// Opens a new, empty file at path. Whatever stands there (an older copy, or a link that would
+// carry the writes to a file outside TEMP) is removed first, and the file is created afresh, so
+// that no link is ever followed; a folder of that name stays and nothing is opened.
+std::unique_ptr<QFile> openFresh(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        if ((info.isDir() && !info.isSymLink()) || !QFile::remove(path))
+            return nullptr;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return nullptr;
+    return file;
+}
+
+// Leaves the file as it was before a chunk that is not kept.
+void takeBack(QFile &file, qint64 size)
+{
+    file.resize(size);
+    file.seek(size);
+}
 } // namespace
 
 DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
@@ -73,7 +116,8 @@ DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, c
         const QString path = targetPath(tempFolder, bare);
         const QFileInfo info(path);
         if (info.exists() || info.isSymLink()) {
-            if (info.isDir() || !QFile::remove(path))
+            // A link goes, whatever it points at; a folder stays.
+            if ((info.isDir() && !info.isSymLink()) || !QFile::remove(path))
                 return DownloadRequestResult::LocalFileOpen;
         }
     }
@@ -82,23 +126,26 @@ DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, c
     return DownloadRequestResult::Sent;
 }
 
-bool beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder, const QByteArray &header)
+HeaderResult beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
+                           const QByteArray &header)
 {
     const QList<QByteArray> pieces = gbkSplit(header, kRecordMark);
     if (pieces.size() != 3)
-        return false;
+        return HeaderResult::Ignored;
     closeFile(state);
     state.fileName = bareFileName(fromGbk(pieces.at(1)));
     state.announcedSize = announcedNumber(pieces.at(2));
     state.bytesReceived = 0;
     if (state.fileName.isEmpty())
-        return false;
-    auto file = std::make_unique<QFile>(targetPath(tempFolder, state.fileName));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return HeaderResult::NameRefused;
+    if (!fileSystemHolds(state.fileName))
+        return HeaderResult::NameTooLong;
+    auto file = openFresh(targetPath(tempFolder, state.fileName));
+    if (!file)
+        return HeaderResult::NotOpened;
     state.fileHandle = std::move(file);
     sendNext(sink);
-    return true;
+    return HeaderResult::Started;
 }
 
 ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const QByteArray &chunk,
@@ -107,32 +154,48 @@ ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const 
     if (setActive)
         state.active = true;
     // The chunk is binary: its delimiters are found byte for byte, never by a search that
-    // steps over GBK characters (compressed bytes would hide about a third of them).
+    // steps over GBK characters (compressed bytes would hide about a third of them). Its parts
+    // are looked at in place: a frame may be tens of megabytes.
     const qsizetype sepAt = chunk.indexOf(kDigestSeparator);
-    if (sepAt < 0) {
-        sendAgain(sink);
-        return ChunkResult::ReAsked;
-    }
-    const QByteArray framed = chunk.left(sepAt);
+    if (sepAt < 0)
+        return reAsk(sink, ChunkResult::ReAsked);
+    const QByteArray framed = QByteArray::fromRawData(chunk.constData(), sepAt);
     const QByteArray digest = cutAtZero(chunk.mid(sepAt + kDigestSeparator.size()));
     const qsizetype nextSep = digest.indexOf(kDigestSeparator);
-    if ((nextSep >= 0 ? digest.left(nextSep) : digest) != digestText(framed)) {
-        sendAgain(sink);
-        return ChunkResult::ReAsked;
-    }
+    if ((nextSep >= 0 ? digest.left(nextSep) : digest) != digestText(framed))
+        return reAsk(sink, ChunkResult::ReAsked);
     const qsizetype first = chunk.indexOf(kBlockDelimiter);
-    if (first < 0) {
-        sendAgain(sink);
-        return ChunkResult::ReAsked;
-    }
+    if (first < 0)
+        return reAsk(sink, ChunkResult::ReAsked);
     const qsizetype from = first + kBlockDelimiter.size();
     const qsizetype second = chunk.indexOf(kBlockDelimiter, from);
-    const QByteArray data = decompressBlock(second < 0 ? chunk.mid(from) : chunk.mid(from, second - from));
+    const QByteArray block =
+        QByteArray::fromRawData(chunk.constData() + from, (second < 0 ? chunk.size() : second) - from);
 
     QFile *file = state.fileHandle.get();
-    if (!file || !file->isOpen() || file->write(data) != data.size() || !file->flush())
-        return ChunkResult::Stalled;
-    state.bytesReceived += data.size();
+    if (!file || !file->isOpen())
+        return ChunkResult::NoFile;
+    // A block of no bytes, as the server may send, writes nothing. Any other block must be one
+    // whole stream that gives no more than the download still misses; it is written piece by
+    // piece as it inflates, and taken back whole when it turns out broken or too long.
+    if (!block.isEmpty()) {
+        const qint64 start = file->pos();
+        const qint64 missing = std::max<qint64>(0, state.announcedSize - state.bytesReceived);
+        qint64 produced = 0;
+        const InflateStatus status = inflateInPieces(
+            block, missing, [file](const char *data, qsizetype size) { return file->write(data, size) == size; },
+            &produced);
+        const bool kept = status == InflateStatus::Whole && file->flush();
+        if (!kept) {
+            takeBack(*file, start);
+            if (status == InflateStatus::Broken)
+                return reAsk(sink, ChunkResult::ReAsked);
+            if (status == InflateStatus::TooLarge)
+                return reAsk(sink, ChunkResult::Overrun);
+            return ChunkResult::WriteFailed;
+        }
+        state.bytesReceived += produced;
+    }
     if (state.bytesReceived == state.announcedSize) {
         sendDone(sink);
         closeFile(state);

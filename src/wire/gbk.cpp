@@ -3,6 +3,7 @@
 #include <QTextCodec>
 
 #include <cstring>
+#include <limits>
 
 namespace wire {
 
@@ -22,8 +23,11 @@ QString fromGbk(const QByteArray &bytes) { return codec()->toUnicode(cutAtZero(b
 
 bool fitsGbk(const QString &text)
 {
+    // The codec counts in int; a text longer than that is no typed text.
+    if (text.size() > std::numeric_limits<int>::max())
+        return false;
     QTextCodec::ConverterState state;
-    const QByteArray bytes = codec()->fromUnicode(text.constData(), text.size(), &state);
+    const QByteArray bytes = codec()->fromUnicode(text.constData(), static_cast<int>(text.size()), &state);
     return state.invalidChars == 0 && codec()->toUnicode(bytes) == text;
 }
 

@@ -2,7 +2,6 @@
 
 #include "wire/protocol.h"
 #include "wire/serverconnection.h"
-#include "wire/timing.h"
 
 #include <QDeadlineTimer>
 
@@ -18,11 +17,10 @@ bool acceptRefreshReply(RowRefreshMailbox &mailbox, const QByteArray &replyText)
 }
 
 QByteArray refreshRow(ServerConnection &connection, RowRefreshMailbox &mailbox,
-                      const QByteArray &fileNumber)
+                      const QByteArray &fileNumber, const Timing &t)
 {
     mailbox.clear();
     connection.sendText(commandText(QByteArrayLiteral("NEWMSG"), {fileNumber}));
-    const Timing &t = timing();
     // Each round is one whole delay: other messages that arrive meanwhile (download chunks, a
     // reply cut into many packets) are served without using rounds up. A connection that is
     // not there has nothing to wait for.

@@ -2,6 +2,7 @@
 // Fetching one grid row again before an action on it: "NEWMSG≌" + file number out, a
 // 14-field "NEWMSG" reply (the word in the place of the file number) back.
 #include "wire/rowrefresh.h"
+#include "wire/timing.h"
 
 #include <QByteArray>
 
@@ -16,11 +17,11 @@ constexpr int kRefreshReplyFields = 14;
 bool acceptRefreshReply(RowRefreshMailbox &mailbox, const QByteArray &replyText);
 
 // Empties the mailbox, sends the request, then waits on this connection alone (no window
-// events run) for at most timing().refreshRounds delays of timing().refreshPollMs; arrivals
+// events run) for at most timing.refreshRounds delays of timing.refreshPollMs; arrivals
 // meanwhile go to the connection's handler, which is expected to call acceptRefreshReply.
 // Returns the reply, or the empty text when the refresh is given up (at once when the
 // connection is not connected).
 QByteArray refreshRow(ServerConnection &connection, RowRefreshMailbox &mailbox,
-                      const QByteArray &fileNumber);
+                      const QByteArray &fileNumber, const Timing &timing);
 
 } // namespace wire

@@ -2,7 +2,6 @@
 
 #include "wire/frame.h"
 #include "wire/gbk.h"
-#include "wire/timing.h"
 
 #include <QMutexLocker>
 #include <QTcpSocket>
@@ -41,6 +40,7 @@ ServerConnection::ServerConnection(QObject *parent)
     , socket_(new QTcpSocket(this))
 {
     connect(socket_, &QTcpSocket::readyRead, this, &ServerConnection::onReadyRead);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &ServerConnection::onBytesWritten);
     // A close by the peer or a socket error loses the connection; whole messages that came
     // before it are still delivered, a frame cut by the close is not.
     const auto lost = [this] {
@@ -68,12 +68,12 @@ ServerConnection::~ServerConnection()
     socket_->abort();
 }
 
-bool ServerConnection::connectToServer(int port, const QString &address, Handler handler)
+bool ServerConnection::connectToServer(int port, const QString &address, Handler handler, int timeoutMs)
 {
     disconnectFromServer();
     handler_ = std::move(handler);
     socket_->connectToHost(address, quint16(port));
-    if (!socket_->waitForConnected(timing().connectTimeoutMs)) {
+    if (!socket_->waitForConnected(timeoutMs)) {
         socket_->abort();
         return false;
     }
@@ -98,8 +98,46 @@ void ServerConnection::dropConnection()
     socket_->abort();
     buffer_.clear();
     readPos_ = 0;
+    drained_ = nullptr;
+    socketBytes_ = 0;
     QMutexLocker lock(&pendingLock_);
     pending_.clear();
+    queuedBytes_ = 0;
+}
+
+qint64 ServerConnection::bytesPending() const
+{
+    if (QThread::currentThread() == thread())
+        return queuedBytes_ + socket_->bytesToWrite();
+    return queuedBytes_ + socketBytes_;
+}
+
+void ServerConnection::whenDrained(std::function<void()> resume)
+{
+    drained_ = std::move(resume);
+    // It may have drained already; looked at from the event loop, never from inside this call.
+    onBytesWritten();
+}
+
+void ServerConnection::onBytesWritten()
+{
+    socketBytes_ = socket_->bytesToWrite();
+    if (!drained_ || drainCheckQueued_)
+        return;
+    // Not from inside the socket's signal: what resumes sends again, and the socket does not
+    // announce bytes written while its bytesWritten is being emitted.
+    drainCheckQueued_ = true;
+    QMetaObject::invokeMethod(this, &ServerConnection::checkDrained, Qt::QueuedConnection);
+}
+
+void ServerConnection::checkDrained()
+{
+    drainCheckQueued_ = false;
+    if (!drained_ || !connected_ || bytesPending() > 0)
+        return;
+    const std::function<void()> resume = std::move(drained_);
+    drained_ = nullptr;
+    resume();
 }
 
 void ServerConnection::sendText(const QByteArray &text) { queueSend(text); }
@@ -113,6 +151,7 @@ void ServerConnection::queueSend(const QByteArray &message)
     if (QThread::currentThread() == thread()) {
         flushPending(); // keep the order of sends made from other threads before this one
         writeFramed(*socket_, message);
+        socketBytes_ = socket_->bytesToWrite();
         return;
     }
     {
@@ -122,6 +161,7 @@ void ServerConnection::queueSend(const QByteArray &message)
         if (!connected_)
             return;
         pending_.append(message);
+        queuedBytes_ += message.size() + 4;
     }
     QMetaObject::invokeMethod(this, &ServerConnection::flushPending, Qt::QueuedConnection);
 }
@@ -132,11 +172,13 @@ void ServerConnection::flushPending()
     {
         QMutexLocker lock(&pendingLock_);
         out.swap(pending_);
+        queuedBytes_ = 0;
     }
     if (!connected_)
         return;
     for (const QByteArray &m : std::as_const(out))
         writeFramed(*socket_, m);
+    socketBytes_ = socket_->bytesToWrite();
 }
 
 void ServerConnection::onReadyRead()

@@ -39,6 +39,14 @@ public:
     virtual ~MessageSink() = default;
     virtual void sendText(const QByteArray &text) = 0;
     virtual void sendBytes(const QByteArray &bytes) = 0;
+
+    // Bytes given to send that have not yet left for the network. A sink that holds nothing
+    // (the default) never makes an upload wait.
+    virtual qint64 bytesPending() const { return 0; }
+    // Keeps resume and calls it once, later, on the sink's thread, when bytesPending() has come
+    // down to 0 (never from inside this call). A later call replaces an earlier one; a lost
+    // connection drops it. Only sinks whose bytesPending() can be above 0 need it.
+    virtual void whenDrained(std::function<void()> resume) { Q_UNUSED(resume); }
 };
 
 class ServerConnection : public QObject, public MessageSink {
@@ -49,14 +57,19 @@ public:
     explicit ServerConnection(QObject *parent = nullptr);
     ~ServerConnection() override;
 
-    // Blocking connect, at most timing().connectTimeoutMs. Drops any earlier connection first.
-    bool connectToServer(int port, const QString &address, Handler handler);
+    // Blocking connect, at most timeoutMs (Timing::connectTimeoutMs where the windows connect).
+    // Drops any earlier connection first.
+    bool connectToServer(int port, const QString &address, Handler handler, int timeoutMs);
     void disconnectFromServer();
     bool isConnected() const;
 
     // Thread-safe; a send on a connection that is not connected does nothing.
     void sendText(const QByteArray &text) override;
     void sendBytes(const QByteArray &bytes) override;
+    // Exact on the connection's thread; elsewhere it may lag by what the socket sent meanwhile.
+    qint64 bytesPending() const override;
+    // Call on the connection's thread.
+    void whenDrained(std::function<void()> resume) override;
 
     // Waits up to ms for data on this connection only (no window events run), and delivers
     // every whole message that has arrived to the handler, synchronously.
@@ -70,6 +83,8 @@ private:
     void scheduleDispatch();
     void dispatch();
     void dropConnection();
+    void onBytesWritten();
+    void checkDrained();
 
     QTcpSocket *socket_;
     Handler handler_;
@@ -80,6 +95,10 @@ private:
     bool dispatchQueued_ = false;
     QMutex pendingLock_;
     QList<QByteArray> pending_;
+    std::atomic<qint64> queuedBytes_{0}; // framed bytes in pending_
+    std::atomic<qint64> socketBytes_{0}; // the socket's unsent bytes, as last seen on its thread
+    std::function<void()> drained_;
+    bool drainCheckQueued_ = false;
 };
 
 } // namespace wire

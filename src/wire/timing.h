@@ -1,6 +1,6 @@
 #pragma once
-// Every wait and timer of the system in one place, with the system's own values.
-// Tests may scale them down; the programs always use these defaults.
+// Every wait and timer of the system in one place, with the system's own values. The code that
+// waits takes them as a parameter; tests hand in scaled-down ones, the programs these defaults.
 
 namespace wire {
 
@@ -23,8 +23,5 @@ struct Timing {
     int updaterReplaceWaitMs = 1000; // updater: between deleting and writing the client
     int updaterStartWaitMs = 1000;  // updater: before starting the client
 };
-
-// The one program-wide instance.
-Timing &timing();
 
 } // namespace wire

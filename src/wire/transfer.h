@@ -4,9 +4,11 @@
 // Each window keeps one DownloadState and one UploadState and adds only its own progress bar,
 // completion and messages around these steps.
 #include "wire/serverconnection.h"
+#include "wire/timing.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QMutex>
 #include <QString>
 
@@ -39,21 +41,43 @@ enum class DownloadRequestResult {
 DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                                       const QString &localFileName, const QByteArray &requestText);
 
-// On a text whose first 6 bytes are "QQXZWJ": "QQXZWJ⊙name⊙size". Opens tempFolder/name
-// (bare name: folders, ".", ".." and empty names start nothing), empties it, answers
-// "下载开始≌1". False when ignored (nothing sent).
-bool beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder, const QByteArray &header);
+enum class HeaderResult {
+    Started,     // the file is open and empty, "下载开始≌1" sent
+    // The next three mean that a header of three pieces arrived (a window that moves its bar
+    // on every such header does so for them too); the earlier file is closed, nothing is sent
+    // and no download runs.
+    NameRefused, // the name is no file name ("", ".", "..", a folder path)
+    NameTooLong, // the file system cannot hold the name: the window tells the user
+    NotOpened,   // the file could not be created (a folder of that name, no TEMP, no rights)
+    Ignored,     // not three "⊙" pieces: nothing changed, nothing sent
+};
+
+// On a text whose first 6 bytes are "QQXZWJ": "QQXZWJ⊙name⊙size". Creates tempFolder/name
+// afresh (bare name: anything up to the last "\" or "/" is dropped). Whatever stood under that
+// name, a symbolic link included, is replaced rather than written through, so a download never
+// writes outside tempFolder.
+HeaderResult beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
+                           const QByteArray &header);
 
 enum class ChunkResult {
-    ReAsked,   // frame or digest bad: "下载重新≌1" sent, nothing written
-    Written,   // data appended, "下载开始≌1" sent for the next chunk
-    Completed, // "下载完成≌1" sent, the file closed and (setActive) active cleared: the window
-               // runs the rest of its completion
-    Stalled,   // the write failed (or no file is open): nothing sent
+    ReAsked,     // frame or digest bad, or a non-empty block that is no whole zlib stream:
+                 // "下载重新≌1" sent, nothing written
+    Overrun,     // the block would give more than the download still misses: "下载重新≌1" sent,
+                 // nothing written; such a chunk never completes the download
+    Written,     // data appended, "下载开始≌1" sent for the next chunk
+    Completed,   // "下载完成≌1" sent, the file closed and (setActive) active cleared: the window
+                 // runs the rest of its completion
+    WriteFailed, // the file refused the bytes: nothing sent, nothing of the chunk kept, the
+                 // file stays open until the next request or header
+    NoFile,      // no download file is open (its header was refused, or none came): nothing sent
 };
 
 // On an arrival whose first 10 bytes are "∑∷∷∷∑". setActive: the working windows set their
-// active flag first (the account window does not).
+// active flag first (the account window does not). The block is inflated in pieces of at most
+// 64 KiB straight into the file and never past the bytes the download still misses (plus one,
+// to see an overrun), so memory stays flat whatever the server sends. A block of no bytes, or
+// one that inflates to nothing, writes nothing. Re-asking has no limit: every round needs a new
+// chunk from the server, and the connection's events run between chunks.
 ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const QByteArray &chunk,
                                  bool setActive = true);
 
@@ -77,7 +101,9 @@ struct UploadState {
     QMutex steps;
     std::unique_ptr<QFile> fileHandle;
     qint64 fileSize = 0;
-    QByteArray lastFrame;           // "JXCSWJ" + data + "JXCSWJ" of the last chunk sent
+    // Length of the last frame sent ("JXCSWJ" + data + "JXCSWJ"): all that is needed of it, as
+    // a resend reads its data again from positionBefore.
+    qint64 lastFrameSize = 0;
     qint64 bytesAcknowledged = 0;
     std::atomic<int> percent{0};
     qint64 positionBefore = 0;
@@ -87,10 +113,18 @@ struct UploadState {
     QByteArray nextDigest;
     qint64 nextFramePos = -1;
     bool nextFrameWhole = false;
+    bool endSent = false;           // the frame without data has gone out: nothing follows it
+    // Words that came while the connection still held an unsent chunk, served in order once it
+    // has left (at most kMaxDeferredUploadWords; a server that asks further ahead is not heard).
+    QList<bool> deferredResends;    // true: "重新传送", false: "开始传送"
+    bool waitingForRoom = false;
     std::atomic<bool> doneFlag{false};
-    std::atomic<bool> failedFlag{false};
+    std::atomic<bool> failedFlag{false};      // the server ended the upload with an abort word
     std::atomic<bool> underReviewFlag{false};
+    std::atomic<bool> readFailedFlag{false};  // the local file could not be read to the end
 };
+
+constexpr int kMaxDeferredUploadWords = 4;
 
 // "QQCSWJ" before every field, nothing after the last.
 QByteArray uploadAnnouncement(const QList<QByteArray> &fields);
@@ -100,24 +134,52 @@ QByteArray uploadAnnouncement(const QList<QByteArray> &fields);
 bool announceUpload(UploadState &state, MessageSink &sink, const QString &localPath,
                     const QByteArray &announcementText);
 
-// Polls doneFlag every timing().uploadPollMs, at most timing().uploadRounds times, running
-// pending events of the calling thread after each delay. True when done, false on time-out.
-bool waitForUpload(const UploadState &state);
+// Polls doneFlag every timing.uploadPollMs, at most timing.uploadRounds times, running pending
+// events of the calling thread meanwhile. True when done, false on time-out. The caller then
+// reads readFailedFlag, underReviewFlag and failedFlag in the order its window gives.
+bool waitForUpload(const UploadState &state, const Timing &timing);
 
-// A word that comes when no file is open sends nothing. A file that cannot deliver the bytes
-// it had when announced (a read error, or it shrank) ends the upload here as failed (failedFlag,
-// then doneFlag) and sends nothing, so a cut file is never taken for a whole one.
-// percent never exceeds 100.
-void sendNextUploadChunk(UploadState &state, MessageSink &sink);   // "开始传送"
-void resendUploadChunk(UploadState &state, MessageSink &sink);     // "重新传送"
-void finishUpload(UploadState &state);                             // "传送完成"
-void abortUpload(UploadState &state, const QByteArray &word);      // an abort word
+// What one step of the upload exchange did; the window moves its bars and shows its boxes from
+// it, in its own order.
+enum class UploadStep {
+    NotMine,       // not a word of the upload exchange: nothing done
+    Sent,          // "开始传送" / "重新传送": the chunk went out; percent is the new one
+    Deferred,      // "开始传送" / "重新传送" while the connection still holds an unsent chunk:
+                   // served, in order, once it has left (a server that asks without reading
+                   // makes the client hold no more than that)
+    NothingToSend, // no file is open (the upload ended or never began), or "开始传送" after the
+                   // frame without data: nothing sent
+    ReadFailed,    // the local file could not deliver its bytes (a read error, or it shrank):
+                   // the upload ended here, readFailedFlag then doneFlag set, file closed,
+                   // nothing sent. The window says that the local file could not be read.
+    Finished,      // "传送完成": nothing done yet; the window runs closeUploadFile and
+                   // markUploadFinished in its order (finishUpload does both)
+    AbortWord,     // an abort word: nothing done yet; the window runs closeUploadFile and
+                   // markUploadFailed in its order, with its box (abortUpload does both)
+};
 
-enum class UploadWord { None, Next, Resend, Finished, Aborted };
+// The steps on the server's words. A step on a word that comes when no file is open sends
+// nothing. A file that cannot deliver the bytes it had when announced ends the upload as
+// ReadFailed, so a cut file is never taken for a whole one. percent never exceeds 100. The
+// next chunk is read (ahead, while the server checks the last one) only when the connection
+// has sent everything it was given, so the client holds at most the chunk just sent, the one
+// read ahead and what the connection is still sending of one of them.
+UploadStep sendNextUploadChunk(UploadState &state, MessageSink &sink); // "开始传送"
+UploadStep resendUploadChunk(UploadState &state, MessageSink &sink);   // "重新传送"
 
-// Serves field 1 of a reply if it is a word of the upload exchange. knowsIncomplete: only the
-// submission window knows "信息不全".
-UploadWord handleUploadWord(UploadState &state, MessageSink &sink, const QByteArray &word,
+void closeUploadFile(UploadState &state);
+void markUploadFinished(UploadState &state);                   // doneFlag
+void markUploadFailed(UploadState &state, bool underReview);   // underReviewFlag, failedFlag, then doneFlag
+void finishUpload(UploadState &state);                         // close, then markUploadFinished
+void abortUpload(UploadState &state, const QByteArray &word);  // close, then markUploadFailed
+
+// The abort words (field 1, exact bytes); knowsIncomplete: only the submission window knows
+// "信息不全".
+bool isUploadAbortWord(const QByteArray &word, bool knowsIncomplete = false);
+
+// Serves field 1 of a reply if it is a word of the upload exchange: sends or defers chunks,
+// and only reports "传送完成" and the abort words.
+UploadStep handleUploadWord(UploadState &state, MessageSink &sink, const QByteArray &word,
                             bool knowsIncomplete = false);
 
 } // namespace wire

@@ -3,7 +3,6 @@
 
 #include "wire/digest.h"
 #include "wire/gbk.h"
-#include "wire/timing.h"
 #include "wire/transfermarkers.h"
 
 #include <QAbstractEventDispatcher>
@@ -32,14 +31,17 @@ void closeFile(UploadState &state)
         state.fileHandle->close();
     state.fileHandle.reset();
     dropNextFrame(state);
+    state.deferredResends.clear();
 }
 
-// Ends the transfer on our side: the waiting code sees a failure, never a finished upload.
-void failLocally(UploadState &state)
+// Ends the transfer on our side: the waiting code sees a local failure, never a finished
+// upload and never one the server refused.
+UploadStep failLocally(UploadState &state)
 {
     closeFile(state);
-    state.failedFlag = true;
+    state.readFailedFlag = true;
     state.doneFlag = true;
+    return UploadStep::ReadFailed;
 }
 
 // Reads the next piece of the file straight into a new frame. False when the file cannot
@@ -61,15 +63,15 @@ bool readFrame(UploadState &state, QByteArray &frame)
     return true;
 }
 
-void sendFrame(UploadState &state, MessageSink &sink, QByteArray frame, QByteArray digest = {})
+void sendFrame(UploadState &state, MessageSink &sink, const QByteArray &frame, QByteArray digest = {})
 {
-    state.lastFrame = std::move(frame);
+    state.lastFrameSize = frame.size();
     if (digest.isEmpty())
-        digest = digestText(state.lastFrame);
+        digest = digestText(frame);
     // Built in one allocation: a chain of + would copy the 600000 bytes twice.
     QByteArray chunk;
-    chunk.reserve(state.lastFrame.size() + kUploadDigestMarker.size() + digest.size());
-    chunk.append(state.lastFrame).append(kUploadDigestMarker).append(digest);
+    chunk.reserve(frame.size() + kUploadDigestMarker.size() + digest.size());
+    chunk.append(frame).append(kUploadDigestMarker).append(digest);
     sink.sendBytes(chunk);
 }
 
@@ -81,6 +83,100 @@ void readAhead(UploadState &state)
     state.nextFrameWhole = readFrame(state, state.nextFrame);
     state.nextDigest = state.nextFrameWhole ? digestText(state.nextFrame) : QByteArray();
 }
+
+UploadStep nextChunk(UploadState &state, MessageSink &sink)
+{
+    // The frame without data ended the file; a server that asks on would get empty frames
+    // without end.
+    if (state.endSent)
+        return UploadStep::NothingToSend;
+    state.bytesAcknowledged += state.lastFrameSize;
+    QByteArray frame;
+    QByteArray digest;
+    bool whole;
+    if (state.nextFramePos >= 0) {
+        state.positionBefore = state.nextFramePos;
+        frame = std::move(state.nextFrame);
+        digest = std::move(state.nextDigest);
+        whole = state.nextFrameWhole;
+        dropNextFrame(state);
+    } else {
+        state.positionBefore = state.fileHandle->pos();
+        whole = readFrame(state, frame);
+    }
+    // Computed before the chunk goes out, from the acknowledged frames with their markers;
+    // never above the whole, which the frame markers alone would pass on small files.
+    state.percent = state.fileSize > 0
+        ? int(std::min<qint64>(state.bytesAcknowledged * 100 / state.fileSize, 100))
+        : 0;
+    if (!whole)
+        return failLocally(state);
+    state.endSent = frame.size() == 2 * kUploadFrameMarker.size();
+    const bool atEnd = state.fileHandle->pos() >= state.fileSize && state.endSent;
+    sendFrame(state, sink, frame, std::move(digest));
+    frame.clear();
+    if (!atEnd)
+        readAhead(state);
+    return UploadStep::Sent;
+}
+
+UploadStep resendChunk(UploadState &state, MessageSink &sink)
+{
+    // The chunk read ahead follows the one sent again, so the file is read on from there.
+    dropNextFrame(state);
+    QByteArray frame;
+    if (!state.fileHandle->seek(state.positionBefore) || !readFrame(state, frame))
+        return failLocally(state);
+    sendFrame(state, sink, frame);
+    return UploadStep::Sent;
+}
+
+UploadStep serve(UploadState &state, MessageSink &sink, bool resend)
+{
+    return resend ? resendChunk(state, sink) : nextChunk(state, sink);
+}
+
+void armResume(UploadState &state, MessageSink &sink);
+
+// Serves the words that waited for the connection to send what it held, while it has room.
+void resumeDeferred(UploadState &state, MessageSink &sink)
+{
+    QMutexLocker lock(&state.steps);
+    state.waitingForRoom = false;
+    while (state.fileHandle && !state.deferredResends.isEmpty() && sink.bytesPending() == 0)
+        serve(state, sink, state.deferredResends.takeFirst());
+    if (!state.fileHandle)
+        state.deferredResends.clear();
+    if (!state.deferredResends.isEmpty())
+        armResume(state, sink);
+}
+
+void armResume(UploadState &state, MessageSink &sink)
+{
+    if (state.waitingForRoom)
+        return;
+    state.waitingForRoom = true;
+    sink.whenDrained([&state, &sink] { resumeDeferred(state, sink); });
+}
+
+// One word that asks for a chunk: served now when the connection has sent all it was given,
+// else kept until it has. So a server that asks without reading finds the client holding one
+// unsent chunk, not the whole file.
+UploadStep askForChunk(UploadState &state, MessageSink &sink, bool resend)
+{
+    QMutexLocker lock(&state.steps);
+    if (!state.fileHandle)
+        return UploadStep::NothingToSend;
+    if (!resend && state.endSent)
+        return UploadStep::NothingToSend;
+    if (!state.deferredResends.isEmpty() || sink.bytesPending() > 0) {
+        if (state.deferredResends.size() < kMaxDeferredUploadWords)
+            state.deferredResends.append(resend);
+        armResume(state, sink);
+        return UploadStep::Deferred;
+    }
+    return serve(state, sink, resend);
+}
 } // namespace
 
 bool announceUpload(UploadState &state, MessageSink &sink, const QString &localPath,
@@ -91,24 +187,25 @@ bool announceUpload(UploadState &state, MessageSink &sink, const QString &localP
         state.doneFlag = false;
         state.underReviewFlag = false;
         state.failedFlag = false;
+        state.readFailedFlag = false;
         closeFile(state);
         auto file = std::make_unique<QFile>(localPath);
         if (!file->open(QIODevice::ReadOnly))
             return false;
         state.fileSize = file->size();
         state.fileHandle = std::move(file);
-        state.lastFrame.clear();
+        state.lastFrameSize = 0;
         state.bytesAcknowledged = 0;
         state.percent = 0;
         state.positionBefore = 0;
+        state.endSent = false;
     }
     sink.sendText(announcementText);
     return true;
 }
 
-bool waitForUpload(const UploadState &state)
+bool waitForUpload(const UploadState &state, const Timing &t)
 {
-    const Timing &t = timing();
     if (!QAbstractEventDispatcher::instance()) {
         // A thread without an event loop can only sleep between its looks at the flag.
         for (int round = 0; !state.doneFlag && round < t.uploadRounds; ++round)
@@ -128,100 +225,60 @@ bool waitForUpload(const UploadState &state)
     return state.doneFlag;
 }
 
-void sendNextUploadChunk(UploadState &state, MessageSink &sink)
-{
-    QMutexLocker lock(&state.steps);
-    // A word that comes after the transfer ended has no file to read.
-    if (!state.fileHandle)
-        return;
-    state.bytesAcknowledged += state.lastFrame.size();
-    QByteArray frame;
-    QByteArray digest;
-    bool whole;
-    if (state.nextFramePos >= 0) {
-        state.positionBefore = state.nextFramePos;
-        frame = std::move(state.nextFrame);
-        digest = std::move(state.nextDigest);
-        whole = state.nextFrameWhole;
-        dropNextFrame(state);
-    } else {
-        state.positionBefore = state.fileHandle->pos();
-        whole = readFrame(state, frame);
-    }
-    // Computed before the chunk goes out, from the acknowledged frames with their markers;
-    // never above the whole, which the frame markers alone would pass on small files.
-    state.percent = state.fileSize > 0
-        ? int(std::min<qint64>(state.bytesAcknowledged * 100 / state.fileSize, 100))
-        : 0;
-    if (!whole) {
-        failLocally(state);
-        return;
-    }
-    const bool atEnd = state.fileHandle->pos() >= state.fileSize && frame.size() == 2 * kUploadFrameMarker.size();
-    sendFrame(state, sink, std::move(frame), std::move(digest));
-    if (!atEnd)
-        readAhead(state);
-}
+UploadStep sendNextUploadChunk(UploadState &state, MessageSink &sink) { return askForChunk(state, sink, false); }
 
-void resendUploadChunk(UploadState &state, MessageSink &sink)
-{
-    QMutexLocker lock(&state.steps);
-    if (!state.fileHandle)
-        return;
-    // The chunk read ahead follows the one sent again, so the file is read on from there.
-    dropNextFrame(state);
-    QByteArray frame;
-    if (!state.fileHandle->seek(state.positionBefore) || !readFrame(state, frame)) {
-        failLocally(state);
-        return;
-    }
-    sendFrame(state, sink, std::move(frame));
-}
+UploadStep resendUploadChunk(UploadState &state, MessageSink &sink) { return askForChunk(state, sink, true); }
 
-void finishUpload(UploadState &state)
+void closeUploadFile(UploadState &state)
 {
     QMutexLocker lock(&state.steps);
     closeFile(state);
-    state.doneFlag = true;
 }
 
-void abortUpload(UploadState &state, const QByteArray &word)
+void markUploadFinished(UploadState &state) { state.doneFlag = true; }
+
+void markUploadFailed(UploadState &state, bool underReview)
 {
-    QMutexLocker lock(&state.steps);
-    closeFile(state);
-    state.failedFlag = true;
-    static const QByteArray underReview = gbk("文件正在审核");
-    if (word == underReview)
+    if (underReview)
         state.underReviewFlag = true;
+    state.failedFlag = true;
     // The waiting side reads the other flags once it sees this one.
     state.doneFlag = true;
 }
 
-UploadWord handleUploadWord(UploadState &state, MessageSink &sink, const QByteArray &word,
-                            bool knowsIncomplete)
+void finishUpload(UploadState &state)
 {
-    static const QByteArray next = gbk("开始传送"), resend = gbk("重新传送"),
-                            finished = gbk("传送完成"), incomplete = gbk("信息不全");
-    if (word == next) {
-        sendNextUploadChunk(state, sink);
-        return UploadWord::Next;
-    }
-    if (word == resend) {
-        resendUploadChunk(state, sink);
-        return UploadWord::Resend;
-    }
-    if (word == finished) {
-        finishUpload(state);
-        return UploadWord::Finished;
-    }
+    closeUploadFile(state);
+    markUploadFinished(state);
+}
+
+void abortUpload(UploadState &state, const QByteArray &word)
+{
+    closeUploadFile(state);
+    markUploadFailed(state, word == gbk("文件正在审核"));
+}
+
+bool isUploadAbortWord(const QByteArray &word, bool knowsIncomplete)
+{
     static const QList<QByteArray> abortWords = {gbk("文件不存在"), gbk("写文件错"), gbk("写入失败"),
                                                  gbk("服务器忙"), gbk("文件正在审核"),
                                                  gbk("文件正在修改")};
-    if (abortWords.contains(word) || (knowsIncomplete && word == incomplete)) {
-        abortUpload(state, word);
-        return UploadWord::Aborted;
-    }
-    return UploadWord::None;
+    return abortWords.contains(word) || (knowsIncomplete && word == gbk("信息不全"));
+}
+
+UploadStep handleUploadWord(UploadState &state, MessageSink &sink, const QByteArray &word,
+                            bool knowsIncomplete)
+{
+    static const QByteArray next = gbk("开始传送"), resend = gbk("重新传送"), finished = gbk("传送完成");
+    if (word == next)
+        return sendNextUploadChunk(state, sink);
+    if (word == resend)
+        return resendUploadChunk(state, sink);
+    if (word == finished)
+        return UploadStep::Finished;
+    if (isUploadAbortWord(word, knowsIncomplete))
+        return UploadStep::AbortWord;
+    return UploadStep::NotMine;
 }
 
 } // namespace wire

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void headerWhileTheNamesAreShownStillUpdates();
     void nothingIsTakenAfterTheLastChunk();
     void unusableHeaderStartsNothing();
+    void onlyTheUpdateFileIsHandedOver_data();
+    void onlyTheUpdateFileIsHandedOver();
 };
 
 using testfiles::readAll;
@@ -210,6 +212,41 @@ void VersionCheckTest::unusableHeaderStartsNothing()
     QVERIFY(f.prompts.shown.isEmpty());
     QVERIFY(!f.session().isEnding());
     QVERIFY(!QFile::exists(updateFile(f)));
+}
+
+void VersionCheckTest::onlyTheUpdateFileIsHandedOver_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("another name") << gbk("通知.doc");
+    QTest::newRow("the client's own name") << gbk("客户端");
+    QTest::newRow("other case") << gbk("客户端.tmp");
+}
+
+// The updater installs TEMP/客户端.TMP whatever was downloaded: a download under any other name
+// must not start it, or it would install an older update still lying there.
+void VersionCheckTest::onlyTheUpdateFileIsHandedOver()
+{
+    QFETCH(QByteArray, name);
+    Fixture f;
+    QVERIFY(writeFile(updateFile(f), QByteArrayLiteral("older update")));
+    const QByteArray offered = wire::compressBlock(noise(20000, 4));
+    f.server.script(gbk("下载开始≌1"), {wire::buildDownloadChunk(offered)});
+    f.server.silence(gbk("下载完成≌1"));
+    auto w = f.open(0);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+
+    f.server.pushToClients(gbk("QQXZWJ⊙") + name + gbk("⊙") + QByteArray::number(offered.size()));
+    QVERIFY(f.server.waitForReceived(gbk("下载完成≌1"), 20000));
+    QTest::qWait(300); // anything the completion would start has had its turn
+    QVERIFY(f.prompts.shown.isEmpty());
+    QVERIFY(f.shell.calls.isEmpty());
+    QVERIFY(!f.session().isEnding());
+    QVERIFY(w->isVisible());
+    QCOMPARE(readAll(QDir(f.dir.path()).filePath(QStringLiteral("TEMP/")) + wire::fromGbk(name)), offered);
+#ifdef Q_OS_WIN
+    if (name != gbk("客户端.tmp")) // one and the same file there
+#endif
+        QCOMPARE(readAll(updateFile(f)), QByteArrayLiteral("older update"));
 }
 
 QTEST_MAIN(VersionCheckTest)

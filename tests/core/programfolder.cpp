@@ -1,7 +1,6 @@
 #include "programfolder.h"
 
 #include "wire/gbk.h"
-#include "wire/timing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,11 +22,6 @@ bool ProgramFolder::writePicture(const QString &name, QSize size, QColor colour)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image.save(path(name), "PNG");
-}
-
-void useShortTimers()
-{
-    wire::timing().connectTimeoutMs = 500;
 }
 
 struct ModalWatcher::Private {

@@ -19,10 +19,6 @@ struct ProgramFolder : testsupport::ProgramFixture {
     bool writePicture(const QString &name, QSize size, QColor colour) const;
 };
 
-// The connect still takes its time-out from the wire's own timings: short, so that a test of a
-// server that never answers ends quickly.
-void useShortTimers();
-
 // Calls `handle` with each modal window that opens (once per window) while it lives; `handle`
 // is expected to close it.
 class ModalWatcher {

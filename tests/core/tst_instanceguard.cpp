@@ -34,7 +34,6 @@ struct SecondClient {
 class InstanceGuardTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testing::useShortTimers(); }
 
     void secondClientBringsTheFirstForwardAndEnds();
     void secondClientEndsEvenWhenTheFirstCannotBeReached();

@@ -51,7 +51,6 @@ public:
 class MainWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testing::useShortTimers(); }
 
     void firstStartWithoutSettings_data();
     void firstStartWithoutSettings();

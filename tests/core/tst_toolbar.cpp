@@ -166,7 +166,6 @@ QList<Command> commands()
 class ToolbarTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testing::useShortTimers(); }
 
     void commandsFollowTheRights_data();
     void commandsFollowTheRights();

@@ -6,6 +6,7 @@
 
 #include "wire/digest.h"
 #include "wire/timing.h"
+#include "wire/zerobomb.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,11 +81,15 @@ private Q_SLOTS:
     void sequenceStartsTheClientWhateverTheInstallGave_data();
     void sequenceStartsTheClientWhateverTheInstallGave();
     void windowRunsTheSequenceOnceOnItsFirstTick();
+    void largeUpdateIsInflatedInFlatMemory();
+
+private:
+    wire::Timing timing_;
 };
 
 void UpdaterTest::initTestCase()
 {
-    wire::Timing &t = wire::timing();
+    wire::Timing &t = timing_;
     t.updaterTickMs = 20;
     t.updaterFirstWaitMs = 0;
     t.updaterSecondWaitMs = 0;
@@ -127,7 +132,7 @@ void UpdaterTest::install()
     ProgramFolder folder;
     folder.setUp(withClient, withUpdate ? std::optional<QByteArray>(updateFile) : std::nullopt);
 
-    QCOMPARE(int(updater::installUpdate(folder.dir.path())), result);
+    QCOMPARE(int(updater::installUpdate(folder.dir.path(), 0)), result);
     QCOMPARE(readAll(folder.client()), clientAfter);
     // The download stays where the client left it, and no work file is left behind.
     QCOMPARE(QFileInfo::exists(folder.update()), withUpdate);
@@ -150,12 +155,12 @@ void UpdaterTest::newBuildKeepsTheClientsRights()
     ProgramFolder folder;
     folder.setUp(true, wire::compressBlock(newBuild()));
     const QFile::Permissions before = QFileInfo(folder.client()).permissions();
-    QCOMPARE(int(updater::installUpdate(folder.dir.path())), int(InstallResult::Installed));
+    QCOMPARE(int(updater::installUpdate(folder.dir.path(), 0)), int(InstallResult::Installed));
     QCOMPARE(QFileInfo(folder.client()).permissions(), before);
 
     ProgramFolder bare;
     bare.setUp(false, wire::compressBlock(newBuild()));
-    QCOMPARE(int(updater::installUpdate(bare.dir.path())), int(InstallResult::Installed));
+    QCOMPARE(int(updater::installUpdate(bare.dir.path(), 0)), int(InstallResult::Installed));
     QVERIFY(QFileInfo(bare.client()).isExecutable());
 }
 
@@ -174,7 +179,7 @@ void UpdaterTest::blockedWriteKeepsTheOldClient()
     folder.setUp(true, wire::compressBlock(newBuild()));
     QVERIFY(QDir().mkdir(folder.client() + blocked));
 
-    QCOMPARE(int(updater::installUpdate(folder.dir.path())), int(InstallResult::Failed));
+    QCOMPARE(int(updater::installUpdate(folder.dir.path(), 0)), int(InstallResult::Failed));
     QCOMPARE(readAll(folder.client()), kOldClient);
     QVERIFY(QFileInfo(folder.client()).isExecutable());
     QVERIFY(QFileInfo::exists(folder.update()));
@@ -191,6 +196,9 @@ void UpdaterTest::sequenceStartsTheClientWhateverTheInstallGave_data()
     QTest::newRow("valid update") << wire::compressBlock(newBuild()) << false << newBuild();
     QTest::newRow("garbage update") << QByteArrayLiteral("garbage") << false << kOldClient;
     QTest::newRow("failed write") << wire::compressBlock(newBuild()) << true << kOldClient;
+    // Inflated piece by piece into the new file until it breaks: the old client stays.
+    const QByteArray large = zerobomb::zeroStream(64 * zerobomb::kMiB);
+    QTest::newRow("large update cut short") << large.left(large.size() - 10) << false << kOldClient;
 }
 
 void UpdaterTest::sequenceStartsTheClientWhateverTheInstallGave()
@@ -205,11 +213,14 @@ void UpdaterTest::sequenceStartsTheClientWhateverTheInstallGave()
 
     QStringList started;
     QByteArray clientWhenStarted;
-    updater::runUpdateSequence(folder.dir.path(), [&](const QString &program) {
-        started << program;
-        clientWhenStarted = readAll(program);
-        return true;
-    });
+    updater::runUpdateSequence(
+        folder.dir.path(),
+        [&](const QString &program) {
+            started << program;
+            clientWhenStarted = readAll(program);
+            return true;
+        },
+        timing_);
     QCOMPARE(started, QStringList{folder.client()});
     QCOMPARE(clientWhenStarted, clientAfter);
 }
@@ -219,10 +230,13 @@ void UpdaterTest::windowRunsTheSequenceOnceOnItsFirstTick()
     ProgramFolder folder;
     folder.setUp(true, wire::compressBlock(newBuild()));
     QStringList started;
-    updater::UpdaterWindow window(folder.dir.path(), [&](const QString &program) {
-        started << program;
-        return true;
-    });
+    updater::UpdaterWindow window(
+        folder.dir.path(),
+        [&](const QString &program) {
+            started << program;
+            return true;
+        },
+        timing_);
     QSignalSpy finished(&window, &updater::UpdaterWindow::finished);
     window.show();
 
@@ -239,9 +253,23 @@ void UpdaterTest::windowRunsTheSequenceOnceOnItsFirstTick()
     QVERIFY(!window.findChild<QTimer *>(QStringLiteral("时钟1"))->isActive());
 
     // Several more intervals: the stopped timer runs nothing again.
-    QTest::qWait(wire::timing().updaterTickMs * 10);
+    QTest::qWait(timing_.updaterTickMs * 10);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(started.size(), 1);
+}
+
+// The update is inflated straight to disk: however much it holds, the updater's memory stays flat.
+void UpdaterTest::largeUpdateIsInflatedInFlatMemory()
+{
+    constexpr qint64 size = 512 * zerobomb::kMiB;
+    ProgramFolder folder;
+    folder.setUp(true, zerobomb::zeroStream(size));
+    const qint64 before = zerobomb::peakResidentMiB();
+    QCOMPARE(int(updater::installUpdate(folder.dir.path(), 0)), int(InstallResult::Installed));
+    const qint64 growth = zerobomb::peakResidentMiB() - before;
+    qInfo("peak resident growth: %lld MiB", growth);
+    QVERIFY2(growth < zerobomb::kAllowedGrowthMiB, qPrintable(QString::number(growth)));
+    QCOMPARE(QFileInfo(folder.client()).size(), size);
 }
 
 QTEST_MAIN(UpdaterTest)

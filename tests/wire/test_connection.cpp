@@ -28,7 +28,7 @@ struct Client {
     bool connectTo(const RawPeer &peer)
     {
         return connection.connectToServer(peer.port(), kLocal,
-                                          [this](const Arrival &a) { received.append(a.bytes); });
+                                          [this](const Arrival &a) { received.append(a.bytes); }, wire::Timing{}.connectTimeoutMs);
     }
 };
 
@@ -228,7 +228,7 @@ void TestConnection::handlerWaitingSeesLaterMessages()
             runEventsUntil(arrived);
         }
         sawTwoWhileWaiting = arrived();
-    }));
+    }, wire::Timing{}.connectTimeoutMs));
     connection.sendText("ask");
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 30000);
     QVERIFY(sawTwoWhileWaiting);
@@ -261,9 +261,9 @@ void TestConnection::handlerThatLetsGo()
             return;
         connection.disconnectFromServer();
         if (reconnect)
-            QVERIFY(connection.connectToServer(peer.port(), kLocal, handler));
+            QVERIFY(connection.connectToServer(peer.port(), kLocal, handler, wire::Timing{}.connectTimeoutMs));
     };
-    QVERIFY(connection.connectToServer(peer.port(), kLocal, handler));
+    QVERIFY(connection.connectToServer(peer.port(), kLocal, handler, wire::Timing{}.connectTimeoutMs));
     QVERIFY(peer.withSocket([&](QTcpSocket &s) {
         writeAll(s, frameMessage("first") + frameMessage("second") + frameMessage("third"));
         if (peerCloses)
@@ -289,7 +289,7 @@ void TestConnection::destroyedWithQueuedSends()
 {
     RawPeer peer;
     auto connection = std::make_unique<ServerConnection>();
-    QVERIFY(connection->connectToServer(peer.port(), kLocal, [](const Arrival &) {}));
+    QVERIFY(connection->connectToServer(peer.port(), kLocal, [](const Arrival &) {}, wire::Timing{}.connectTimeoutMs));
     connection->sendText("before");
     QVERIFY(peer.waitForMessages(1));
     // This thread runs no events while the worker sends, so every send stays queued.
@@ -402,8 +402,8 @@ void TestConnection::connectToClosedPortFails()
     ServerConnection connection;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!connection.connectToServer(port, kLocal, [](const Arrival &) {}));
-    QVERIFY(clock.elapsed() < timing().connectTimeoutMs + 10000);
+    QVERIFY(!connection.connectToServer(port, kLocal, [](const Arrival &) {}, wire::Timing{}.connectTimeoutMs));
+    QVERIFY(clock.elapsed() < Timing{}.connectTimeoutMs + 10000);
     QVERIFY(!connection.isConnected());
     connection.sendText("nothing"); // no effect, no crash
 }

@@ -14,6 +14,7 @@
 using namespace wire;
 
 Q_DECLARE_METATYPE(wire::ChunkResult)
+Q_DECLARE_METATYPE(wire::HeaderResult)
 
 using testfiles::noise;
 
@@ -52,6 +53,14 @@ QByteArray dataFoolingCharacterSearch()
     }
 }
 
+// A chunk around any block, with a right digest.
+QByteArray rawChunk(const QByteArray &block)
+{
+    const QByteArray delim = S("∑∷∷∷∑");
+    const QByteArray head = delim + block + delim;
+    return head + S("∮∝∞∞∝∮") + digestText(head);
+}
+
 const QByteArray kNext = QByteArray("\xCF\xC2\xD4\xD8\xBF\xAA\xCA\xBC\xA1\xD5" "1"); // 下载开始≌1
 } // namespace
 
@@ -71,6 +80,11 @@ private Q_SLOTS:
     void announcedSize_data();
     void announcedSize();
     void pastAnnouncedSizeNeverCompletes();
+    void blockThatDoesNotInflate_data();
+    void blockThatDoesNotInflate();
+    void headerReplacesLink_data();
+    void headerReplacesLink();
+    void requestRemovesLinkToFolder();
     void headerEmptiesOlderLongerFile();
     void failedWriteSendsNothing();
     void requestRefusedWhileActive();
@@ -101,7 +115,7 @@ void TestDownload::wholeDownload()
     const QByteArray data = noise(1500000, 3);
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("计划.doc"), S("请求下载≌x")), DownloadRequestResult::Sent);
     QVERIFY(state.active);
-    QVERIFY(beginDownload(state, sink_, temp_, header(S("计划.doc"), QByteArray::number(data.size()))));
+    QCOMPARE(beginDownload(state, sink_, temp_, header(S("计划.doc"), QByteArray::number(data.size()))), HeaderResult::Started);
     QCOMPARE(state.fileName, QStringLiteral("计划.doc"));
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.left(600000))), ChunkResult::Written);
     QCOMPARE(downloadPercent(state), 40);
@@ -118,7 +132,7 @@ void TestDownload::binaryChunksSplitByteForByte()
 {
     DownloadState state;
     const QByteArray data = dataFoolingCharacterSearch();
-    QVERIFY(beginDownload(state, sink_, temp_, header("bin.dat", QByteArray::number(data.size()))));
+    QCOMPARE(beginDownload(state, sink_, temp_, header("bin.dat", QByteArray::number(data.size()))), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data)), ChunkResult::Completed);
     QCOMPARE(sink_.texts().last(), S("下载完成≌1"));
     QCOMPARE(readFile(temp_ + QStringLiteral("/bin.dat")), data);
@@ -144,7 +158,7 @@ void TestDownload::badChunkIsAskedAgain()
 {
     QFETCH(QByteArray, chunk);
     DownloadState state;
-    QVERIFY(beginDownload(state, sink_, temp_, header("a.txt", "11")));
+    QCOMPARE(beginDownload(state, sink_, temp_, header("a.txt", "11")), HeaderResult::Started);
     sink_.clear();
     state.active = false;
     QCOMPARE(receiveDownloadChunk(state, sink_, chunk), ChunkResult::ReAsked);
@@ -160,7 +174,7 @@ void TestDownload::badChunkIsAskedAgain()
 void TestDownload::accountWindowLeavesActiveAlone()
 {
     DownloadState state;
-    QVERIFY(beginDownload(state, sink_, temp_, header(S("客户端.TMP"), "3")));
+    QCOMPARE(beginDownload(state, sink_, temp_, header(S("客户端.TMP"), "3")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc"), false), ChunkResult::Completed);
     QVERIFY(!state.active);
     QCOMPARE(readFile(temp_ + QStringLiteral("/客户端.TMP")), QByteArray("abc"));
@@ -185,7 +199,7 @@ void TestDownload::headerKeepsBareName()
     QFETCH(QByteArray, name);
     QFETCH(QString, bare);
     DownloadState state;
-    QVERIFY(beginDownload(state, sink_, temp_, header(name, "0")));
+    QCOMPARE(beginDownload(state, sink_, temp_, header(name, "0")), HeaderResult::Started);
     QCOMPARE(state.fileName, bare);
     QCOMPARE(sink_.texts(), QList<QByteArray>{kNext});
     QCOMPARE(QDir(temp_).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{bare});
@@ -195,26 +209,33 @@ void TestDownload::headerKeepsBareName()
 void TestDownload::headerThatStartsNothing_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("empty name") << header("", "5");
-    QTest::newRow("dot") << header(".", "5");
-    QTest::newRow("dot dot") << header("..", "5");
-    QTest::newRow("folder only") << header("a\\b\\", "5");
-    QTest::newRow("folder then dot dot") << header("a/..", "5");
-    QTest::newRow("two pieces") << ("QQXZWJ" + S("⊙") + "a.txt");
-    QTest::newRow("four pieces") << (header("a.txt", "5") + S("⊙") + "x");
+    QTest::addColumn<HeaderResult>("result");
+    const auto refused = HeaderResult::NameRefused;
+    QTest::newRow("empty name") << header("", "5") << refused;
+    QTest::newRow("dot") << header(".", "5") << refused;
+    QTest::newRow("dot dot") << header("..", "5") << refused;
+    QTest::newRow("folder only") << header("a\\b\\", "5") << refused;
+    QTest::newRow("folder then dot dot") << header("a/..", "5") << refused;
+    // 90 Chinese characters: 180 bytes in GBK, as the server counts, but 270 in UTF-8, more
+    // than a file system holds in one name.
+    QTest::newRow("name too long for the file system")
+        << header(S(QString(90, u'汉').toUtf8().constData()) + ".doc", "5") << HeaderResult::NameTooLong;
+    QTest::newRow("two pieces") << ("QQXZWJ" + S("⊙") + "a.txt") << HeaderResult::Ignored;
+    QTest::newRow("four pieces") << (header("a.txt", "5") + S("⊙") + "x") << HeaderResult::Ignored;
 }
 
 void TestDownload::headerThatStartsNothing()
 {
     QFETCH(QByteArray, text);
+    QFETCH(HeaderResult, result);
     DownloadState state;
-    QVERIFY(!beginDownload(state, sink_, temp_, text));
+    QCOMPARE(beginDownload(state, sink_, temp_, text), result);
     QVERIFY(sink_.sent.isEmpty());
     QVERIFY(!state.fileHandle);
     QCOMPARE(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{});
     // A chunk that follows has nowhere to go: nothing is sent.
-    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcde")), ChunkResult::Stalled);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcde")), ChunkResult::NoFile);
     QVERIFY(sink_.sent.isEmpty());
 }
 
@@ -235,21 +256,108 @@ void TestDownload::announcedSize()
     QFETCH(QByteArray, size);
     QFETCH(qint64, value);
     DownloadState state;
-    QVERIFY(beginDownload(state, sink_, temp_, header("n.txt", size)));
+    QCOMPARE(beginDownload(state, sink_, temp_, header("n.txt", size)), HeaderResult::Started);
     QCOMPARE(state.announcedSize, value);
 }
 
+// A chunk that would pass the announced size is answered like a bad digest and none of it is
+// written; the right chunk sent again completes the file.
 void TestDownload::pastAnnouncedSizeNeverCompletes()
 {
     DownloadState state;
-    QVERIFY(beginDownload(state, sink_, temp_, header("big.txt", "10")));
+    const QString path = temp_ + QStringLiteral("/big.txt");
+    QCOMPARE(beginDownload(state, sink_, temp_, header("big.txt", "10")), HeaderResult::Started);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("123456")), ChunkResult::Written);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("123456")), ChunkResult::Written);
-    QVERIFY(!sink_.texts().contains(S("下载完成≌1")));
-    QCOMPARE(sink_.texts().size(), 4);
-    QCOMPARE(state.bytesReceived, qint64(18));
-    QCOMPARE(downloadPercent(state), 100);
+        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("123456")), ChunkResult::Overrun);
+    QCOMPARE(sink_.texts(), (QList<QByteArray>{kNext, kNext, S("下载重新≌1"), S("下载重新≌1"), S("下载重新≌1")}));
+    QCOMPARE(state.bytesReceived, qint64(6));
+    QCOMPARE(downloadPercent(state), 60);
     QVERIFY(state.fileHandle);
+    state.fileHandle->flush();
+    QCOMPARE(readFile(path), QByteArray("123456"));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("7890")), ChunkResult::Completed);
+    QCOMPARE(readFile(path), QByteArray("1234567890"));
+}
+
+void TestDownload::blockThatDoesNotInflate_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<ChunkResult>("result");
+    const QByteArray packed = compressBlock(noise(300000, 9));
+    QTest::newRow("not zlib") << QByteArray("plain bytes, no stream") << ChunkResult::ReAsked;
+    // Cut late: most of the data inflates, and is written, before the stream breaks.
+    QTest::newRow("stream cut short") << packed.left(packed.size() - 40) << ChunkResult::ReAsked;
+    QTest::newRow("bytes after the stream") << (packed + "x") << ChunkResult::ReAsked;
+    QTest::newRow("two streams") << (compressBlock("ab") + compressBlock("cd")) << ChunkResult::ReAsked;
+    QTest::newRow("stream of nothing") << compressBlock({}) << ChunkResult::Written;
+    QTest::newRow("no block at all") << QByteArray() << ChunkResult::Written;
+}
+
+// Only a block that inflates to nothing may write nothing and go on; any other block that is no
+// whole stream is asked for again, and what it wrote before it broke is taken back.
+void TestDownload::blockThatDoesNotInflate()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(ChunkResult, result);
+    DownloadState state;
+    const QString path = temp_ + QStringLiteral("/f.bin");
+    QCOMPARE(beginDownload(state, sink_, temp_, header("f.bin", "1000000")), HeaderResult::Started);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("first")), ChunkResult::Written);
+    sink_.clear();
+    QCOMPARE(receiveDownloadChunk(state, sink_, rawChunk(block)), result);
+    QCOMPARE(sink_.texts(), QList<QByteArray>{result == ChunkResult::ReAsked ? S("下载重新≌1") : kNext});
+    QCOMPARE(state.bytesReceived, qint64(5));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("second")), ChunkResult::Written);
+    state.fileHandle->flush();
+    QCOMPARE(readFile(path), QByteArray("firstsecond"));
+}
+
+// A link standing under the name would carry the download outside TEMP: it is replaced by the
+// downloaded file, and what it pointed at stays as it was.
+void TestDownload::headerReplacesLink_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the program folder
+    QTest::newRow("file outside TEMP") << QStringLiteral("sys1.ini");
+    QTest::newRow("missing file") << QStringLiteral("nothing.here");
+    QTest::newRow("folder") << QStringLiteral("pic");
+}
+
+void TestDownload::headerReplacesLink()
+{
+    QFETCH(QString, target);
+    const QString outside = dir_->filePath(target);
+    if (target == QStringLiteral("pic"))
+        QVERIFY(QDir(dir_->path()).mkdir(target));
+    else if (target == QStringLiteral("sys1.ini"))
+        writeFile(outside, "keep");
+    const QString link = temp_ + QStringLiteral("/客户端.TMP");
+    QVERIFY(QFile::link(outside, link));
+    DownloadState state;
+    QCOMPARE(beginDownload(state, sink_, temp_, header(S("客户端.TMP"), "3")), HeaderResult::Started);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("new"), false), ChunkResult::Completed);
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(link), QByteArray("new"));
+    if (target == QStringLiteral("sys1.ini"))
+        QCOMPARE(readFile(outside), QByteArray("keep"));
+    else if (target == QStringLiteral("pic"))
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    else
+        QVERIFY(!QFileInfo::exists(outside));
+}
+
+// The same for the working windows' request, which deletes the stale copy first.
+void TestDownload::requestRemovesLinkToFolder()
+{
+    const QString outside = dir_->filePath(QStringLiteral("pic"));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("pic")));
+    writeFile(outside + QStringLiteral("/tp.jpg"), "picture");
+    QVERIFY(QFile::link(outside, temp_ + QStringLiteral("/a.doc")));
+    DownloadState state;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.doc"), "REQ"), DownloadRequestResult::Sent);
+    QVERIFY(!QFileInfo(temp_ + QStringLiteral("/a.doc")).isSymLink());
+    QVERIFY(!QFileInfo::exists(temp_ + QStringLiteral("/a.doc")));
+    QCOMPARE(readFile(outside + QStringLiteral("/tp.jpg")), QByteArray("picture"));
 }
 
 void TestDownload::headerEmptiesOlderLongerFile()
@@ -257,21 +365,20 @@ void TestDownload::headerEmptiesOlderLongerFile()
     const QString path = temp_ + QStringLiteral("/old.txt");
     writeFile(path, QByteArray(5000, 'o'));
     DownloadState state;
-    QVERIFY(beginDownload(state, sink_, temp_, header("old.txt", "3")));
+    QCOMPARE(beginDownload(state, sink_, temp_, header("old.txt", "3")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("new")), ChunkResult::Completed);
     QCOMPARE(readFile(path), QByteArray("new"));
 }
 
 void TestDownload::failedWriteSendsNothing()
 {
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        QSKIP("needs a device that refuses every write");
+    QVERIFY2(QFile::exists(QStringLiteral("/dev/full")), "needs a device that refuses every write");
     DownloadState state;
-    QVERIFY(beginDownload(state, sink_, temp_, header("x.txt", "5")));
+    QCOMPARE(beginDownload(state, sink_, temp_, header("x.txt", "5")), HeaderResult::Started);
     sink_.clear();
     state.fileHandle = std::make_unique<QFile>(QStringLiteral("/dev/full"));
     QVERIFY(state.fileHandle->open(QIODevice::WriteOnly));
-    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcde")), ChunkResult::Stalled);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcde")), ChunkResult::WriteFailed);
     QVERIFY(sink_.sent.isEmpty());
     QCOMPARE(state.bytesReceived, qint64(0));
 }
@@ -300,7 +407,7 @@ void TestDownload::requestDeletesOldCopyAndSends()
 {
     DownloadState state;
     // An earlier download left its file open: the request closes it first.
-    QVERIFY(beginDownload(state, sink_, temp_, header("a.txt", "99")));
+    QCOMPARE(beginDownload(state, sink_, temp_, header("a.txt", "99")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("part")), ChunkResult::Written);
     state.active = false; // the window's timer cleared it
     sink_.clear();

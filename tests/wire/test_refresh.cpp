@@ -36,15 +36,19 @@ private Q_SLOTS:
     void refreshGivesUp_data();
     void refreshGivesUp();
     void lostConnectionGivesUpAtOnce();
+
+private:
+    Timing timing_;
 };
 
 void TestRefresh::init()
 {
-    timing().refreshRounds = 40;
-    timing().refreshPollMs = 5;
+    timing_ = Timing{};
+    timing_.refreshRounds = 40;
+    timing_.refreshPollMs = 5;
 }
 
-void TestRefresh::cleanup() { timing() = Timing{}; }
+void TestRefresh::cleanup() { timing_ = Timing{}; }
 
 void TestRefresh::mailboxAcceptsOnly14Fields_data()
 {
@@ -69,7 +73,7 @@ void TestRefresh::mailboxAcceptsOnly14Fields()
 
 void TestRefresh::refreshSucceedsWhenPeerAnswers()
 {
-    timing().refreshRounds = 2000; // generous: the answer ends the wait, not the rounds
+    timing_.refreshRounds = 2000; // generous: the answer ends the wait, not the rounds
     RawPeer peer([](const QByteArray &m) {
         if (m != gbk("NEWMSG≌42"))
             return QList<QByteArray>{};
@@ -83,14 +87,14 @@ void TestRefresh::refreshSucceedsWhenPeerAnswers()
         const FetchedArrival f = fetchArrival(a, true);
         seen.append(f.text);
         acceptRefreshReply(mailbox, f.text);
-    }));
+    }, wire::Timing{}.connectTimeoutMs));
     // A window event due meanwhile must not run during the wait. Its context goes with this
     // test, so the event never fires into a later one.
     bool windowEventRan = false;
     QObject window;
     QTimer::singleShot(0, &window, [&] { windowEventRan = true; });
 
-    const QByteArray reply = refreshRow(connection, mailbox, "42");
+    const QByteArray reply = refreshRow(connection, mailbox, "42", timing_);
     QCOMPARE(reply, refreshReply(14));
     QCOMPARE(seen, (QList<QByteArray>{refreshReply(13), "YWSJ", refreshReply(14)}));
     QVERIFY(!windowEventRan);
@@ -119,12 +123,12 @@ void TestRefresh::refreshGivesUp()
     QVERIFY(connection.connectToServer(peer.port(), QStringLiteral("127.0.0.1"), [&](const Arrival &a) {
         ++arrivals;
         acceptRefreshReply(mailbox, fetchArrival(a, true).text);
-    }));
+    }, wire::Timing{}.connectTimeoutMs));
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(refreshRow(connection, mailbox, "7"), QByteArray());
+    QCOMPARE(refreshRow(connection, mailbox, "7", timing_), QByteArray());
     // The whole wait, however the arrivals fall: a slow machine only makes it longer.
-    const Timing &t = timing();
+    const Timing &t = timing_;
     QVERIFY2(clock.elapsed() >= t.refreshRounds * t.refreshPollMs * 9 / 10,
              qPrintable(QString::number(clock.elapsed())));
     QVERIFY(peer.waitForMessages(1));
@@ -138,14 +142,14 @@ void TestRefresh::refreshGivesUp()
 
 void TestRefresh::lostConnectionGivesUpAtOnce()
 {
-    timing().refreshRounds = 100000; // far beyond any test's patience
+    timing_.refreshRounds = 100000; // far beyond any test's patience
     RawPeer peer;
     ServerConnection connection;
     RowRefreshMailbox mailbox;
-    QVERIFY(connection.connectToServer(peer.port(), QStringLiteral("127.0.0.1"), [](const Arrival &) {}));
+    QVERIFY(connection.connectToServer(peer.port(), QStringLiteral("127.0.0.1"), [](const Arrival &) {}, wire::Timing{}.connectTimeoutMs));
     QVERIFY(peer.withSocket([](QTcpSocket &s) { s.disconnectFromHost(); }));
     QTRY_VERIFY_WITH_TIMEOUT(!connection.isConnected(), 20000);
-    QCOMPARE(refreshRow(connection, mailbox, "7"), QByteArray());
+    QCOMPARE(refreshRow(connection, mailbox, "7", timing_), QByteArray());
     QVERIFY(peer.messages().isEmpty());
 }
 

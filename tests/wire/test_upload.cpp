@@ -11,9 +11,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 using namespace wire;
 
-Q_DECLARE_METATYPE(wire::UploadWord)
+Q_DECLARE_METATYPE(wire::UploadStep)
 
 namespace {
 QByteArray S(const char *utf8) { return gbk(utf8); }
@@ -51,8 +54,12 @@ private Q_SLOTS:
     void waitServesWordsMeanwhile();
     void waitTimesOut();
     void lateWordsMeetTheNextAnnouncement();
+    void wordsAfterTheLastFrameSendNothing();
+    void askingWithoutReadingHoldsOneChunk();
+    void resendWaitsItsTurn();
 
 private:
+    Timing timing_;
     QString writeFile(const QByteArray &bytes);
     std::unique_ptr<QTemporaryDir> dir_;
     RecordingSink sink_;
@@ -65,7 +72,7 @@ void TestUpload::init()
     sink_.clear();
 }
 
-void TestUpload::cleanup() { timing() = Timing{}; }
+void TestUpload::cleanup() { timing_ = Timing{}; }
 
 QString TestUpload::writeFile(const QByteArray &bytes)
 {
@@ -87,19 +94,23 @@ void TestUpload::chunksAndPercent()
     const QList<qint64> lengths{600000, 600000, 100000};
     const QList<int> percents{0, 46, 92};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadWord::Next);
+        QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
         QCOMPARE(state.percent.load(), percents.at(i));
         QCOMPARE(state.positionBefore, starts.at(i));
         QCOMPARE(sink_.chunks().last(), expectedChunk(data.mid(starts.at(i), lengths.at(i))));
     }
     // The end of the file: a frame without data. The markers alone would pass 100.
-    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadWord::Next);
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
     QCOMPARE(sink_.chunks().last(), expectedChunk({}));
     QCOMPARE(state.percent.load(), 100);
     QCOMPARE(sink_.texts(), QList<QByteArray>{"ANNOUNCE"});
     QCOMPARE(sink_.chunks().size(), 4);
 
-    QCOMPARE(handleUploadWord(state, sink_, S("传送完成")), UploadWord::Finished);
+    // The end word is only reported: the window closes and marks in its own order.
+    QCOMPARE(handleUploadWord(state, sink_, S("传送完成")), UploadStep::Finished);
+    QVERIFY(!state.doneFlag);
+    QVERIFY(state.fileHandle);
+    finishUpload(state);
     QVERIFY(state.doneFlag);
     QVERIFY(!state.failedFlag);
     QVERIFY(!state.fileHandle);
@@ -112,7 +123,7 @@ void TestUpload::resendRereadsLastChunk()
     QVERIFY(announceUpload(state, sink_, writeFile(data), "A"));
     handleUploadWord(state, sink_, S("开始传送"));
     handleUploadWord(state, sink_, S("开始传送"));
-    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadWord::Resend);
+    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadStep::Sent);
     QCOMPARE(sink_.chunks().size(), 3);
     QCOMPARE(sink_.chunks().at(2), expectedChunk(data.mid(600000, 600000)));
     QCOMPARE(state.percent.load(), 46);
@@ -130,10 +141,14 @@ void TestUpload::emptyFile()
     QVERIFY(announceUpload(state, sink_, writeFile({}), uploadAnnouncement({"0", S("空.txt"), "0"})));
     QCOMPARE(sink_.texts(), QList<QByteArray>{S("QQCSWJ0QQCSWJ空.txtQQCSWJ0")});
     QCOMPARE(state.fileSize, qint64(0));
-    handleUploadWord(state, sink_, S("开始传送"));
-    handleUploadWord(state, sink_, S("开始传送"));
-    QCOMPARE(sink_.chunks(), (QList<QByteArray>{expectedChunk({}), expectedChunk({})}));
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
+    // The frame without data ends the file: a second word sends nothing.
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::NothingToSend);
+    QCOMPARE(sink_.chunks(), QList<QByteArray>{expectedChunk({})});
     QCOMPARE(state.percent.load(), 0);
+    // The server may still ask for the frame again.
+    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadStep::Sent);
+    QCOMPARE(sink_.chunks(), (QList<QByteArray>{expectedChunk({}), expectedChunk({})}));
 }
 
 void TestUpload::announcementAndMissingFile()
@@ -154,9 +169,9 @@ void TestUpload::uploadWords_data()
 {
     QTest::addColumn<QByteArray>("word");
     QTest::addColumn<bool>("knowsIncomplete");
-    QTest::addColumn<UploadWord>("result");
+    QTest::addColumn<UploadStep>("result");
     QTest::addColumn<bool>("underReview");
-    const auto A = UploadWord::Aborted;
+    const auto A = UploadStep::AbortWord;
     QTest::newRow("文件不存在") << S("文件不存在") << false << A << false;
     QTest::newRow("写文件错") << S("写文件错") << false << A << false;
     QTest::newRow("写入失败") << S("写入失败") << false << A << false;
@@ -164,20 +179,26 @@ void TestUpload::uploadWords_data()
     QTest::newRow("文件正在审核") << S("文件正在审核") << false << A << true;
     QTest::newRow("文件正在修改") << S("文件正在修改") << false << A << false;
     QTest::newRow("信息不全, submission window") << S("信息不全") << true << A << false;
-    QTest::newRow("信息不全, other windows") << S("信息不全") << false << UploadWord::None << false;
-    QTest::newRow("unknown word") << S("开始传送X") << true << UploadWord::None << false;
+    QTest::newRow("信息不全, other windows") << S("信息不全") << false << UploadStep::NotMine << false;
+    QTest::newRow("unknown word") << S("开始传送X") << true << UploadStep::NotMine << false;
 }
 
 void TestUpload::uploadWords()
 {
     QFETCH(QByteArray, word);
     QFETCH(bool, knowsIncomplete);
-    QFETCH(UploadWord, result);
+    QFETCH(UploadStep, result);
     QFETCH(bool, underReview);
     UploadState state;
     QVERIFY(announceUpload(state, sink_, writeFile("data"), "A"));
     QCOMPARE(handleUploadWord(state, sink_, word, knowsIncomplete), result);
-    const bool aborted = result == UploadWord::Aborted;
+    // Reported, not yet applied: the window shows its box and sets the flags in its order.
+    QVERIFY(!state.doneFlag && !state.failedFlag && !state.underReviewFlag);
+    QVERIFY(state.fileHandle);
+    QCOMPARE(isUploadAbortWord(word, knowsIncomplete), result == UploadStep::AbortWord);
+    const bool aborted = result == UploadStep::AbortWord;
+    if (aborted)
+        abortUpload(state, word);
     QCOMPARE(state.doneFlag.load(), aborted);
     QCOMPARE(state.failedFlag.load(), aborted);
     QCOMPARE(state.underReviewFlag.load(), underReview);
@@ -223,10 +244,10 @@ void TestUpload::wordsAfterTheEndSendNothing()
 {
     UploadState state;
     QVERIFY(announceUpload(state, sink_, writeFile("data"), "A"));
-    handleUploadWord(state, sink_, S("服务器忙"));
+    abortUpload(state, S("服务器忙"));
     sink_.clear();
-    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadWord::Next);
-    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadWord::Resend);
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::NothingToSend);
+    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadStep::NothingToSend);
     QVERIFY(sink_.sent.isEmpty());
     QVERIFY(state.failedFlag);
 }
@@ -246,34 +267,41 @@ void TestUpload::fileThatShrinksFailsTheUpload()
     QCOMPARE(sink_.chunks().size(), 2);
     QCOMPARE(sink_.chunks().at(1), expectedChunk(data.mid(600000, 600000)));
     QVERIFY(!state.doneFlag);
-    handleUploadWord(state, sink_, S("开始传送"));
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::ReadFailed);
     QCOMPARE(sink_.chunks().size(), 2);
     QVERIFY(state.doneFlag);
-    QVERIFY(state.failedFlag);
+    QVERIFY(state.readFailedFlag);
+    // Not the server's refusal: the windows name the local file instead.
+    QVERIFY(!state.failedFlag);
     QVERIFY(!state.underReviewFlag);
+    QVERIFY(!state.fileHandle);
+    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadStep::NothingToSend);
 }
 
 void TestUpload::waitServesWordsMeanwhile()
 {
-    timing().uploadPollMs = 1;
-    timing().uploadRounds = 60000; // generous: the end word ends the wait
+    timing_.uploadPollMs = 1;
+    timing_.uploadRounds = 60000; // generous: the end word ends the wait
     UploadState state;
     QVERIFY(announceUpload(state, sink_, writeFile(pattern(10)), "A"));
     // The server's words arrive as events while the caller waits.
     QTimer::singleShot(5, this, [&] { handleUploadWord(state, sink_, S("开始传送")); });
-    QTimer::singleShot(10, this, [&] { handleUploadWord(state, sink_, S("传送完成")); });
-    QVERIFY(waitForUpload(state));
+    QTimer::singleShot(10, this, [&] {
+        if (handleUploadWord(state, sink_, S("传送完成")) == UploadStep::Finished)
+            finishUpload(state);
+    });
+    QVERIFY(waitForUpload(state, timing_));
     QCOMPARE(sink_.chunks(), QList<QByteArray>{expectedChunk(pattern(10))});
     QVERIFY(!state.failedFlag);
 }
 
 void TestUpload::waitTimesOut()
 {
-    timing().uploadPollMs = 1;
-    timing().uploadRounds = 20;
+    timing_.uploadPollMs = 1;
+    timing_.uploadRounds = 20;
     UploadState state;
     QVERIFY(announceUpload(state, sink_, writeFile("x"), "A"));
-    QVERIFY(!waitForUpload(state));
+    QVERIFY(!waitForUpload(state, timing_));
     // Nothing changed: a late word is still served.
     QVERIFY(state.fileHandle);
     handleUploadWord(state, sink_, S("开始传送"));
@@ -321,6 +349,91 @@ void TestUpload::lateWordsMeetTheNextAnnouncement()
     delete worker;
     QVERIFY(sink.chunks > 0);
     QCOMPARE(sink.bad.load(), 0);
+}
+
+// However often the server asks after the frame without data, nothing more goes out.
+void TestUpload::wordsAfterTheLastFrameSendNothing()
+{
+    const QByteArray data = pattern(1200000);
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile(data), "A"));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
+    QCOMPARE(sink_.chunks().last(), expectedChunk({}));
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::NothingToSend);
+    QCOMPARE(sink_.chunks().size(), 3);
+    QCOMPARE(state.percent.load(), 100);
+}
+
+namespace {
+// A connection whose peer does not read: everything sent stays pending until drain().
+struct StuckSink : RecordingSink {
+    qint64 pending = 0;
+    std::function<void()> resume;
+    void sendBytes(const QByteArray &bytes) override
+    {
+        RecordingSink::sendBytes(bytes);
+        pending += bytes.size();
+    }
+    qint64 bytesPending() const override { return pending; }
+    void whenDrained(std::function<void()> r) override { resume = std::move(r); }
+    void drain()
+    {
+        pending = 0;
+        if (auto r = std::exchange(resume, nullptr))
+            r();
+    }
+};
+} // namespace
+
+// A server that asks for chunk after chunk without reading them gets one; the words that came
+// meanwhile (a few of them) are served, in order, as the connection drains.
+void TestUpload::askingWithoutReadingHoldsOneChunk()
+{
+    const QByteArray data = pattern(6000000);
+    StuckSink sink;
+    UploadState state;
+    QVERIFY(announceUpload(state, sink, writeFile(data), "A"));
+    QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Sent);
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Deferred);
+    QCOMPARE(sink.chunks().size(), 1);
+    QCOMPARE(state.deferredResends.size(), kMaxDeferredUploadWords);
+    QVERIFY(sink.resume);
+    for (int i = 1; i <= kMaxDeferredUploadWords; ++i) {
+        sink.drain();
+        QCOMPARE(sink.chunks().size(), i + 1); // one per drain: the next waits for room again
+        QCOMPARE(sink.chunks().last(), expectedChunk(data.mid(i * kUploadChunkBytes, kUploadChunkBytes)));
+    }
+    QVERIFY(!sink.resume);
+    QVERIFY(state.deferredResends.isEmpty());
+    // Read on where it stopped.
+    sink.drain();
+    QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Sent);
+    QCOMPARE(sink.chunks().last(), expectedChunk(data.mid(5 * kUploadChunkBytes, kUploadChunkBytes)));
+}
+
+// A resend that comes behind a waiting word is served after it, and the end of the upload drops
+// what still waits.
+void TestUpload::resendWaitsItsTurn()
+{
+    const QByteArray data = pattern(2000000);
+    StuckSink sink;
+    UploadState state;
+    QVERIFY(announceUpload(state, sink, writeFile(data), "A"));
+    QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Sent);
+    QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Deferred);
+    QCOMPARE(handleUploadWord(state, sink, S("重新传送")), UploadStep::Deferred);
+    QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Deferred);
+    sink.drain();
+    sink.drain();
+    QCOMPARE(sink.chunks(), (QList<QByteArray>{expectedChunk(data.left(600000)), expectedChunk(data.mid(600000, 600000)),
+                                               expectedChunk(data.mid(600000, 600000))}));
+    abortUpload(state, S("服务器忙"));
+    sink.drain();
+    QCOMPARE(sink.chunks().size(), 3);
+    QVERIFY(state.deferredResends.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestUpload)

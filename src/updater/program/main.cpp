@@ -7,7 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    updater::UpdaterWindow window(QCoreApplication::applicationDirPath(), &updater::startDetached);
+    updater::UpdaterWindow window(QCoreApplication::applicationDirPath(), &updater::startDetached, wire::Timing{});
     QObject::connect(&window, &updater::UpdaterWindow::finished, &app, [](int code) {
         QCoreApplication::exit(code);
     });
