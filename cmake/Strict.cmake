@@ -1,4 +1,11 @@
-# One place for the settings every target of ours shares.
+# One place for the settings every target of ours shares: the language level, the Qt macros
+# that keep texts explicit, the warnings, and the sanitizers of a checking build.
+#
+# TARNVIK_SANITIZE: empty for a normal build, "address;undefined" for AddressSanitizer with
+# UndefinedBehaviorSanitizer, or "thread" for ThreadSanitizer. Only our own targets are
+# instrumented; Qt and zlib are the system's builds.
+set(TARNVIK_SANITIZE "" CACHE STRING "Sanitizers for our targets: empty, address;undefined, or thread")
+
 add_library(tarnvik_strict INTERFACE)
 target_compile_features(tarnvik_strict INTERFACE cxx_std_20)
 target_compile_definitions(tarnvik_strict INTERFACE
@@ -10,22 +17,40 @@ else()
   target_compile_options(tarnvik_strict INTERFACE -Wall -Wextra $<$<BOOL:${TARNVIK_WERROR}>:-Werror>)
 endif()
 
-# tarnvik_library(name [DEPS ...]): one library per source folder, sources globbed.
+if(TARNVIK_SANITIZE)
+  if(MSVC)
+    message(FATAL_ERROR "TARNVIK_SANITIZE is for GCC and Clang builds")
+  endif()
+  string(REPLACE ";" "," sanitizers "${TARNVIK_SANITIZE}")
+  # -fno-sanitize-recover: an undefined-behaviour finding ends the test instead of printing a
+  # line that a passing test would hide.
+  target_compile_options(tarnvik_strict INTERFACE -fsanitize=${sanitizers} -fno-sanitize-recover=all
+                                                  -fno-omit-frame-pointer)
+  target_link_options(tarnvik_strict INTERFACE -fsanitize=${sanitizers})
+endif()
+
+# tarnvik_library(name SOURCES ... [PUBLIC deps...] [PRIVATE deps...]): one library per source
+# folder. PUBLIC holds only what its headers include. tarnvik_strict is public because its
+# definitions (QT_NO_CAST_FROM_ASCII and the rest) change what the inline code of our headers
+# means, and a sanitizer build must instrument and link every target alike.
 function(tarnvik_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-                                   ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  add_library(${name} STATIC ${srcs})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC tarnvik_strict ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC tarnvik_strict ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# tarnvik_test(name SOURCES ... DEPS ...): a QtTest executable run offscreen by CTest.
+# tarnvik_test(name SOURCES ... DEPS ... [LABELS ...]): a QtTest executable run offscreen by
+# CTest. LABELS threads: the test exercises code where threads meet, and the ThreadSanitizer
+# build runs it.
 function(tarnvik_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tarnvik_strict Qt6::Test ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
 endfunction()

@@ -68,6 +68,10 @@ QList<QByteArray> gbkSplit(const QByteArray &text, const QByteArray &sep)
 
 QList<QByteArray> byteSplit(const QByteArray &bytes, const QByteArray &sep)
 {
+    // An empty separator is found everywhere without moving on: the text stays one field, as
+    // gbkSplit keeps it.
+    if (sep.isEmpty())
+        return {bytes};
     QList<QByteArray> out;
     qsizetype start = 0;
     qsizetype pos;

@@ -23,7 +23,8 @@ QByteArray cutAtZero(const QByteArray &bytes);
 qsizetype gbkIndexOf(const QByteArray &text, const QByteArray &needle, qsizetype from = 0);
 
 // Splits at every occurrence of sep (character-stepping), keeping empty members:
-// "" gives one empty member, a leading/trailing/doubled separator gives empty members.
+// "" gives one empty member, a leading/trailing/doubled separator gives empty members; an
+// empty separator gives the whole text as one member.
 QList<QByteArray> gbkSplit(const QByteArray &text, const QByteArray &sep);
 
 // The same split, byte for byte, for binary frames whose content is not GBK.

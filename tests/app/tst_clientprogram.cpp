@@ -3,7 +3,8 @@
 // ended (by 退出系统, or killed and leaving its lock behind) starts normally.
 //
 // Runs on an X display of its own (Xvfb) so that no other test's windows come between, and
-// answers the boxes with xdotool; skips when neither is at hand.
+// answers the boxes with xdotool; fails when either is missing.
+#include "support/testdisplay.h"
 #include "wire/gbk.h"
 
 #include <QDir>
@@ -19,49 +20,6 @@ namespace {
 
 const QString kMainTitle = QStringLiteral("Tarnvik资料管理发布系统客户端140303");
 const QString kLockName = QStringLiteral("2DD461A9-BAAB-4c3c-969A-D1E8C3195C81.lock");
-
-// A display for this test alone.
-class Display {
-public:
-    ~Display()
-    {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
-    }
-
-    bool start()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) {
-            name_ = qEnvironmentVariable("DISPLAY");
-            return !name_.isEmpty();
-        }
-        // -displayfd picks a free display and reports its number once it accepts clients;
-        // -noreset keeps it accepting while the last client goes and the next one comes.
-        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        if (!server_.waitForStarted(10000))
-            return false;
-        QByteArray number;
-        for (int i = 0; i < 300 && !number.endsWith('\n'); ++i) {
-            server_.waitForReadyRead(100);
-            number += server_.readAllStandardOutput();
-        }
-        if (number.trimmed().isEmpty())
-            return false;
-        name_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        return true;
-    }
-
-    QString name() const { return name_; }
-
-private:
-    QProcess server_;
-    QString name_;
-};
 
 // A program folder with the built client, its picture and an address, and a home of its own.
 class Desk {
@@ -195,7 +153,7 @@ private Q_SLOTS:
     void startAfterTheFirstHasEnded();
 
 private:
-    Display display_;
+    testdisplay::Display display_;
 };
 
 void ClientProgramTest::initTestCase()
@@ -203,11 +161,8 @@ void ClientProgramTest::initTestCase()
 #ifndef Q_OS_LINUX
     QSKIP("drives X11 windows with xdotool");
 #endif
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        QSKIP("xdotool is not installed");
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("no display: neither Xvfb nor DISPLAY");
-    QVERIFY(display_.start());
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "needs xdotool");
+    QVERIFY2(display_.start(), "needs Xvfb for a display of its own");
 }
 
 void ClientProgramTest::secondStartBringsTheFirstForward()

@@ -2,11 +2,13 @@
 // from the menu, the server double pushes a newer build, the user confirms the box, the client
 // ends and 升级 installs the new build and starts it.
 //
-// Needs an X display (CI runs ctest under xvfb-run) and xdotool to act as the user.
+// Runs on an X display of its own (Xvfb) and acts as the user with xdotool; fails when either
+// is missing.
 #include "docserver/testserver.h"
 #include "platform/ini.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
+#include "support/testdisplay.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -30,10 +32,13 @@ const QByteArray kNewBuild = QByteArrayLiteral("#!/bin/sh\ncd \"$(dirname \"$0\"
 
 class Xdo {
 public:
-    explicit Xdo(QString program) : program_(std::move(program)) {}
+    Xdo(QString program, QString display) : program_(std::move(program)), display_(std::move(display)) {}
     QString run(const QStringList &args) const
     {
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        p.setProcessEnvironment(env);
         p.start(program_, args);
         if (!p.waitForFinished(10000)) {
             p.kill();
@@ -57,6 +62,7 @@ public:
 
 private:
     QString program_;
+    QString display_;
 };
 
 } // namespace
@@ -72,12 +78,11 @@ void EndToEndTest::pushedBuildReplacesTheClient()
 #ifdef Q_OS_WIN
     QSKIP("the pushed build is a shell script");
 #endif
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X display: run the tests under xvfb-run");
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty())
-        QSKIP("needs xdotool to act as the user");
-    const Xdo xdo(xdotool);
+    QVERIFY2(!xdotool.isEmpty(), "needs xdotool to act as the user");
+    testdisplay::Display display;
+    QVERIFY2(display.start(), "needs Xvfb for a display of its own");
+    const Xdo xdo(xdotool, display.name());
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -109,6 +114,8 @@ void EndToEndTest::pushedBuildReplacesTheClient()
     // The client on the display, with a home of its own (desktop shortcut, instance lock).
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display.name());
+    env.remove(QStringLiteral("XAUTHORITY"));
     env.insert(QStringLiteral("HOME"), base.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), base.filePath(QStringLiteral("home/.config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), base.filePath(QStringLiteral("home/run")));

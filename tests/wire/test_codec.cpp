@@ -17,6 +17,8 @@ private Q_SLOTS:
     void splitKeepsEmptyMembers_data();
     void splitKeepsEmptyMembers();
     void byteSplitFindsDelimiterAfterLeadByte();
+    void emptySeparatorKeepsTheTextWhole_data();
+    void emptySeparatorKeepsTheTextWhole();
     void digestIsUpperCaseMd5_data();
     void digestIsUpperCaseMd5();
     void decompressRoundTrip_data();
@@ -95,6 +97,21 @@ void TestCodec::byteSplitFindsDelimiterAfterLeadByte()
     const QByteArray bytes = delim + QByteArray("\x01\xB0", 2) + delim + "x";
     QCOMPARE(gbkSplit(bytes, delim).size(), 2); // the stepping search misses the second one
     QCOMPARE(byteSplit(bytes, delim), (QList<QByteArray>{"", QByteArray("\x01\xB0", 2), "x"}));
+}
+
+void TestCodec::emptySeparatorKeepsTheTextWhole_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("ascii") << QByteArray("a,b");
+    QTest::newRow("gbk") << gbk("文件≌名");
+}
+
+void TestCodec::emptySeparatorKeepsTheTextWhole()
+{
+    QFETCH(QByteArray, text);
+    QCOMPARE(gbkSplit(text, {}), QList<QByteArray>{text});
+    QCOMPARE(byteSplit(text, {}), QList<QByteArray>{text});
 }
 
 void TestCodec::digestIsUpperCaseMd5_data()

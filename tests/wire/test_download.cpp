@@ -442,6 +442,10 @@ void TestDownload::percent()
     QCOMPARE(downloadPercent(state), 46);
     state.bytesReceived = 1300000;
     QCOMPARE(downloadPercent(state), 100);
+    // More than announced (a server that sends past the size) still shows a full bar.
+    state.announcedSize = 1000;
+    state.bytesReceived = 1012;
+    QCOMPARE(downloadPercent(state), 100);
     state.announcedSize = 0;
     QCOMPARE(downloadPercent(state), 0);
 }

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void cleanup();
     void chunksAndPercent();
     void resendRereadsLastChunk();
+    void percentOfASmallFileStopsAtAHundred_data();
+    void percentOfASmallFileStopsAtAHundred();
     void emptyFile();
     void announcementAndMissingFile();
     void uploadWords_data();
@@ -133,6 +135,32 @@ void TestUpload::resendRereadsLastChunk()
     handleUploadWord(state, sink_, S("开始传送"));
     QCOMPARE(sink_.chunks().last(), expectedChunk(data.mid(1200000)));
     QCOMPARE(state.percent.load(), 92);
+}
+
+// The acknowledged count includes the two 6-byte frame markers, so after the last chunk it
+// passes the file size by 12 bytes: 1% or more of a file of up to 1200 bytes.
+void TestUpload::percentOfASmallFileStopsAtAHundred_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("1 byte") << qsizetype(1);   // 1300% uncapped
+    QTest::newRow("12 bytes") << qsizetype(12); // 200%
+    QTest::newRow("1000 bytes") << qsizetype(1000);
+    QTest::newRow("1200 bytes") << qsizetype(1200); // 101%, the largest that passes
+    QTest::newRow("1201 bytes") << qsizetype(1201);
+}
+
+void TestUpload::percentOfASmallFileStopsAtAHundred()
+{
+    QFETCH(qsizetype, size);
+    const QByteArray data = pattern(size);
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile(data), "A"));
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
+    QCOMPARE(state.percent.load(), 0);
+    QCOMPARE(sink_.chunks().last(), expectedChunk(data));
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
+    QCOMPARE(sink_.chunks().last(), expectedChunk({}));
+    QCOMPARE(state.percent.load(), 100);
 }
 
 void TestUpload::emptyFile()
