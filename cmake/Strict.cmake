@@ -14,7 +14,9 @@ target_compile_definitions(tarnvik_strict INTERFACE
 if(MSVC)
   target_compile_options(tarnvik_strict INTERFACE /W4 /utf-8 $<$<BOOL:${TARNVIK_WERROR}>:/WX>)
 else()
-  target_compile_options(tarnvik_strict INTERFACE -Wall -Wextra $<$<BOOL:${TARNVIK_WERROR}>:-Werror>)
+  target_compile_options(tarnvik_strict INTERFACE -Wall -Wextra -Wshadow -Wold-style-cast -Wconversion
+                                                  -Wsign-conversion -pedantic
+                                                  $<$<BOOL:${TARNVIK_WERROR}>:-Werror>)
 endif()
 
 if(TARNVIK_SANITIZE)

@@ -142,12 +142,12 @@ MainWindow::MainWindow(ProgramState &state, const Services &services, QDate toda
         part->setObjectName(QStringLiteral("状态条1_%1").arg(i));
         part->setTextFormat(Qt::PlainText);
         if (i < 3) {
-            part->setMinimumWidth(kStatusPartWidths.at(i));
+            part->setMinimumWidth(kStatusPartWidths.at(static_cast<std::size_t>(i)));
             状态条1->addWidget(part);
         } else {
             状态条1->addWidget(part, 1);
         }
-        statusParts_.at(i) = part;
+        statusParts_.at(static_cast<std::size_t>(i)) = part;
     }
 
     时钟1 = new QTimer(this);
@@ -321,7 +321,7 @@ void MainWindow::rebuildToolbar() { buildToolbar(); }
 
 QString MainWindow::statusPartText(int part) const
 {
-    return part >= 0 && part < int(statusParts_.size()) ? statusParts_.at(part)->text() : QString();
+    return part >= 0 && part < int(statusParts_.size()) ? statusParts_.at(static_cast<std::size_t>(part))->text() : QString();
 }
 
 } // namespace core

@@ -51,7 +51,7 @@ void MainWindow::buildToolbar()
         old->deleteLater();
     }
     for (int index = 0; index < int(kToolbarEntries.size()); ++index) {
-        const ToolbarEntry &entry = kToolbarEntries.at(index);
+        const ToolbarEntry &entry = kToolbarEntries.at(static_cast<std::size_t>(index));
         if (!entry.caption) {
             工具条2->addSeparator();
             continue;

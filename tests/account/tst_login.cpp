@@ -312,7 +312,7 @@ void LoginTest::rightLoginHandsTheUserToTheMainWindow()
     auto w = f.open(0);
     QVERIFY(Fixture::waitForNames(*w, 6));
     // Picked from the list, as a user would.
-    w->登陆名组合框->setCurrentIndex(demoUserNames().indexOf(name));
+    w->登陆名组合框->setCurrentIndex(static_cast<int>(demoUserNames().indexOf(name)));
     w->登陆密码编辑框->setText(QStringLiteral("123456"));
     QTest::mouseClick(w->登录钮, Qt::LeftButton);
     QVERIFY(f.server.waitForReceived(wire::toGbk(QStringLiteral("YZYH≌") + name + QStringLiteral("≌123456"))));

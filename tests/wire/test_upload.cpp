@@ -354,8 +354,8 @@ void TestUpload::lateWordsMeetTheNextAnnouncement()
             const bool whole = at > 0 && frame.startsWith("JXCSWJ") && frame.endsWith("JXCSWJ")
                 && chunk.mid(at + 6) == digestText(frame);
             bool aPiece = data.isEmpty();
-            for (qsizetype at = 0; at < file.size() && !aPiece; at += kUploadChunkBytes)
-                aPiece = data == file.mid(at, kUploadChunkBytes);
+            for (qsizetype offset = 0; offset < file.size() && !aPiece; offset += kUploadChunkBytes)
+                aPiece = data == file.mid(offset, kUploadChunkBytes);
             if (!whole || !aPiece)
                 ++bad;
         }
