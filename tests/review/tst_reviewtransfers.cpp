@@ -5,6 +5,7 @@
 #include "wire/gbk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTest>
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void downloadOpensTheFile_data();
     void downloadOpensTheFile();
     void downloadWhileOneRuns();
+    void downloadKeepsToTemp();
     void editedCopyAtTheFirstLevel();
     void editedCopyAtTheSecondLevel();
     void editedCopyStopsBeforeSending_data();
@@ -116,6 +118,21 @@ void TestReviewTransfers::downloadWhileOneRuns()
     // The window's timer lets the next request through.
     QVERIFY(f.waitFor([&] { return !f.state->review.reviewDownload.active; }));
     QCOMPARE(requestsAfterTheList(f), QList<QByteArray>{});
+}
+
+void TestReviewTransfers::downloadKeepsToTemp()
+{
+    // A header whose name carries folders writes under the bare name inside TEMP, and the file
+    // is never made executable.
+    ReviewFixture f;
+    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.loadList(true));
+    QVERIFY(f.choose(u("2")));
+    f.server.script(gbk("请求下载≌"), {gbk("QQXZWJ⊙..\\..\\outside.sh⊙0")}, docserver::Match::Prefix);
+    QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
+    QVERIFY(f.waitFor([&] { return QFileInfo::exists(f.tempPath(u("outside.sh"))); }));
+    QVERIFY(!QFileInfo::exists(f.path(u("outside.sh"))));
+    QVERIFY(!QFileInfo(f.tempPath(u("outside.sh"))).isExecutable());
 }
 
 void TestReviewTransfers::editedCopyAtTheFirstLevel()

@@ -6,7 +6,9 @@
 #include "wire/gbk.h"
 
 #include <QLabel>
+#include <QFrame>
 #include <QProgressBar>
+#include <QScreen>
 #include <QHeaderView>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void headerClickSortsAndMarks();
     void cursorNamesTheChosenFile();
     void closingStopsABatchApproval();
+    void narrowScreenLayout();
 };
 
 void TestReviewWindow::opensByModeAndLevel_data()
@@ -214,6 +217,19 @@ void TestReviewWindow::closingStopsABatchApproval()
     QCOMPARE(f.receivedStartingWith(gbk("SHWJ≌")).size(), 1);
     QVERIFY(!f.state->review.batchApproving);
     QVERIFY(!f.state->review.reviewConnection->isConnected());
+}
+
+void TestReviewWindow::narrowScreenLayout()
+{
+    ReviewFixture f;
+    QVERIFY(f.open(u("李主任"), L1));
+    f.window->resize(1280, 673);
+    QTest::qWait(20);
+    const bool narrow = f.window->screen()->geometry().width() < 1280;
+    for (platform::Grid *grid : {f.window->显示表格, f.window->显示表格1})
+        QCOMPARE(grid->width(), narrow ? 850 : 1088);
+    QCOMPARE(f.window->外形框2->x(), narrow ? 880 : 1120);
+    QCOMPARE(f.button("按钮2")->parentWidget(), f.window->外形框2);
 }
 
 QTEST_MAIN(TestReviewWindow)
