@@ -6,6 +6,7 @@
 #include "messages/messageswindow.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "review/reviewwindow.h"
 #include "submission/submissionwindow.h"
 #include "wire/timing.h"
 
@@ -46,6 +47,10 @@ int clientMain(int argc, char *argv[])
         windows.messages = [&state, &services](QWidget *parent) {
             messages::MessagesWindow messagesWindow(state->session, services, state->messages, parent);
             messagesWindow.exec();
+        };
+        windows.review = [&state, &services](QWidget *parent) {
+            review::ReviewWindow reviewWindow(state->session, services, state->review, parent);
+            reviewWindow.exec();
         };
         window.setWorkingWindows(std::move(windows));
         if (window.onMainWindowCreated() && !state->session.isEnding()) {

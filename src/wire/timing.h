@@ -13,6 +13,8 @@ struct Timing {
     int refreshRounds = 999;
     int activeClearMs = 3000;       // working windows clear their download flag
     int selfClosingBoxMs = 1000;    // self-closing information boxes
+    int reviewBatchStepMs = 100;    // review window: between the rows of a batch approval
+    int reviewCloseWaitMs = 2000;   // review window: closing while a batch approval runs
     int firstRunCheckMs = 1000;     // main window's first-run check
     int loginNoticeMs = 100;        // main window's login notice after a login
     int updaterTickMs = 1000;       // updater: first tick

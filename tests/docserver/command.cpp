@@ -65,6 +65,7 @@ CommandTable defaultCommands()
     addDownloadCommands(table);
     addSubmissionCommands(table);
     addMessageCommands(table);
+    addReviewCommands(table);
     addDocumentCommands(table);
     return table;
 }

@@ -64,6 +64,7 @@ void addAccountCommands(CommandTable &table);
 void addDownloadCommands(CommandTable &table);
 void addSubmissionCommands(CommandTable &table);
 void addMessageCommands(CommandTable &table);
+void addReviewCommands(CommandTable &table);
 void addDocumentCommands(CommandTable &table); // NEWMSG, DKFB, CXSH
 
 // The address "DKFB" answers for a published document.

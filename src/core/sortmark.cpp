@@ -1,0 +1,21 @@
+#include "core/sortmark.h"
+
+#include "wire/gbk.h"
+
+namespace core {
+
+QString withoutSortMark(const QString &title)
+{
+    if (!title.contains(u'▲') && !title.contains(u'▼'))
+        return title;
+    QByteArray bytes = wire::toGbk(title);
+    bytes.chop(2);
+    return wire::fromGbk(bytes);
+}
+
+QString withSortMark(const QString &title, int ascending)
+{
+    return title + (ascending == 1 ? u'▲' : u'▼');
+}
+
+} // namespace core

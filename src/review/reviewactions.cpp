@@ -1,0 +1,163 @@
+// What a reviewer does to a file of the list: refresh its row, approve (one row, or a selected
+// range for "admin"), reject with a reason, cancel a review, and ask for the published page.
+// Every action holds on to the file by its number: after a wait (the refresh, a batch step, the
+// reason box) it finds the file's row again instead of trusting the row it started from.
+#include "review/reviewwindow.h"
+
+#include "core/listfill.h"
+#include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+#include "review/reviewlayout.h"
+#include "wire/gbk.h"
+#include "wire/protocol.h"
+#include "wire/refreshrow.h"
+#include "wire/serverconnection.h"
+#include "wire/timing.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+
+namespace review {
+
+namespace {
+const QList<int> kStatusColumns{kFirstStatus, kSecondStatus};
+} // namespace
+
+int ReviewWindow::refreshRow(const QString &fileNumber, int row)
+{
+    const QByteArray reply = wire::refreshRow(*slots_.reviewConnection, slots_.rowRefreshReply, wire::toGbk(fileNumber),
+                                                services_.timing);
+    platform::Grid &grid = *显示表格;
+    const int at = rowOfFile(grid, fileNumber, row);
+    if (reply.isEmpty() || at < 1)
+        return at;
+    const QList<QByteArray> fields = wire::splitReply(reply);
+    // The reply names no file number; one that names another file answers an earlier refresh
+    // that was given up, and must not overwrite this row.
+    if (wire::fromGbk(fields.at(1)) != grid.cellText(at, kFileName))
+        return at;
+    for (int c = 1; c < kReviewColumns; ++c)
+        grid.setCellText(at, c, wire::fromGbk(fields.at(c)));
+    core::colourStatusCells(grid, at, kStatusColumns, core::StatusPalette::RejectedAndApproved);
+    return at;
+}
+
+void ReviewWindow::approve()
+{
+    slots_.batchApproving = true;
+    platform::Grid &grid = *显示表格;
+    if (session_.currentUserName() == QStringLiteral("admin")) {
+        // The files of the selection, taken now: the rows move under a list or a sort that comes
+        // in while the batch processes events.
+        const int first = grid.firstSelectedRow();
+        const int last = grid.lastSelectedRow();
+        QList<std::pair<QString, int>> files;
+        for (int r = std::max(first, 1); first >= 0 && r <= last; ++r)
+            files.append({grid.cellText(r, kFileNumber), r});
+        for (const auto &[number, row] : files) {
+            if (!slots_.batchApproving)
+                break;
+            approveRow(number, row, 1);
+            // The answers are handled, and the window may be closed, between the rows; the
+            // window stays live through the pause rather than frozen for it.
+            QEventLoop pause;
+            QTimer::singleShot(services_.timing.reviewBatchStepMs, &pause, &QEventLoop::quit);
+            pause.exec();
+            QCoreApplication::processEvents();
+        }
+    } else {
+        const int row = grid.cursorRow();
+        if (row >= 1)
+            approveRow(grid.cellText(row, kFileNumber), row, 0);
+    }
+    slots_.batchApproving = false;
+}
+
+void ReviewWindow::approveRow(const QString &fileNumber, int row, int inBatch)
+{
+    if (row < 1)
+        return;
+    platform::Grid &grid = *显示表格;
+    row = inBatch == 0 ? refreshRow(fileNumber, row) : rowOfFile(grid, fileNumber, row);
+    if (row < 1)
+        return;
+    const ReviewRow cells = readReviewRow(grid, row);
+    if (const auto refused = approveRefusal(session_.reviewLevel(), cells)) {
+        状态->setText(*refused);
+        return;
+    }
+    sendText(approveRequest(cells, row, session_.currentUserName(), session_.reviewLevel()));
+    echoedRows_.sent(row, fileNumber);
+    disableReviewButtons();
+}
+
+void ReviewWindow::rejectChosenFile()
+{
+    platform::Grid &grid = *显示表格;
+    int row = grid.cursorRow();
+    if (row < 1)
+        return;
+    const QString number = grid.cellText(row, kFileNumber);
+    row = refreshRow(number, row);
+    if (row < 1)
+        return;
+    if (const auto refused = rejectRefusal(session_.reviewLevel(), readReviewRow(grid, row))) {
+        message(*refused);
+        return;
+    }
+    // Cancel goes on like OK, with an empty entry.
+    const std::optional<QString> entry =
+        services_.prompts.input(this, QStringLiteral("请您输入审核不通过原因："), QStringLiteral("审核不通过"), QString());
+    row = rowOfFile(grid, number, row);
+    if (row < 1)
+        return;
+    const ReviewRow cells = readReviewRow(grid, row);
+    const QString reason = rejectReason(entry, cells.rejectReason);
+    if (const auto refused = reasonRefusal(reason)) {
+        message(*refused, QStringLiteral("提示"));
+        return;
+    }
+    sendText(rejectRequest(cells, row, session_.currentUserName(), reason, session_.reviewLevel()));
+    echoedRows_.sent(row, number);
+    disableReviewButtons();
+}
+
+void ReviewWindow::cancelReview()
+{
+    platform::Grid &grid = *显示表格;
+    int row = grid.cursorRow();
+    if (row < 1)
+        return;
+    const QString number = grid.cellText(row, kFileNumber);
+    row = refreshRow(number, row);
+    if (row < 1)
+        return;
+    const ReviewRow cells = readReviewRow(grid, row);
+    if (const auto refused = cancelRefusal(session_.reviewLevel(), cells)) {
+        message(*refused);
+        return;
+    }
+    sendText(cancelRequest(cells, row, session_.currentUserName(), session_.reviewLevel()));
+    echoedRows_.sent(row, number);
+    disableReviewButtons();
+}
+
+void ReviewWindow::openPublishedPage()
+{
+    const int row = 显示表格->cursorRow();
+    if (row < 1)
+        return;
+    const ReviewRow cells = readReviewRow(*显示表格, row);
+    if (const auto refused = publishedPageRefusal(cells)) {
+        message(*refused);
+        return;
+    }
+    sendText(publishedPageRequest(cells));
+}
+
+} // namespace review

@@ -1,0 +1,237 @@
+// The review window's receive handler: every arrival on reviewConnection goes through one table
+// of tests, in this order; the first that matches decides and anything else is ignored.
+#include "review/reviewwindow.h"
+
+#include "core/listfill.h"
+#include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "review/reviewlayout.h"
+#include "review/reviewrules.h"
+#include "wire/gbk.h"
+#include "wire/lists.h"
+#include "wire/protocol.h"
+#include "wire/refreshrow.h"
+#include "wire/serverconnection.h"
+#include "wire/transfer.h"
+#include "wire/transfermarkers.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QUrl>
+
+namespace review {
+
+namespace {
+const QList<int> kStatusColumns{kFirstStatus, kSecondStatus};
+
+// Only a web page opens: an address of any other kind could start a local program.
+bool isWebPage(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
+}
+} // namespace
+
+void ReviewWindow::message(const QString &text, const QString &title) { services_.prompts.message(this, text, title); }
+
+void ReviewWindow::buildReplyTable()
+{
+    using wire::gbk;
+    auto on = [this](void (ReviewWindow::*take)(const wire::Reply &)) {
+        return [this, take](const wire::Reply &r) { (this->*take)(r); };
+    };
+    replies_.when([](const wire::Reply &r) { return wire::isDownloadHeader(r.text()); }, on(&ReviewWindow::takeDownloadHeader))
+        .when([](const wire::Reply &r) { return wire::isDownloadChunk(r.bytes()); }, on(&ReviewWindow::takeDownloadChunk))
+        .word(gbk("开始传送"), on(&ReviewWindow::takeNextChunkWord))
+        .word(gbk("重新传送"), on(&ReviewWindow::takeResendWord))
+        .word(gbk("传送完成"), on(&ReviewWindow::takeUploadFinished));
+    for (const char *abort : {"文件正在修改", "写文件错", "文件不存在", "写入失败", "文件正在审核", "服务器忙"})
+        replies_.word(gbk(abort), on(&ReviewWindow::takeUploadAbort));
+    replies_.word(QByteArrayLiteral("SHLBCG"), on(&ReviewWindow::takeReviewList))
+        .word(QByteArrayLiteral("SHCG"), on(&ReviewWindow::takeActionResult))
+        .word(QByteArrayLiteral("BNWJ"), on(&ReviewWindow::takeActionResult))
+        .word(QByteArrayLiteral("QXCG"), on(&ReviewWindow::takeActionResult))
+        .word(QByteArrayLiteral("FBWZ"), on(&ReviewWindow::takePublishedPage))
+        .word(QByteArrayLiteral("NEWMSG"), on(&ReviewWindow::takeRefreshReply));
+}
+
+void ReviewWindow::reviewReceiveHandler(const wire::Arrival &arrival)
+{
+    replies_.dispatch(wire::fetchArrival(arrival, true));
+}
+
+void ReviewWindow::takeDownloadHeader(const wire::Reply &reply)
+{
+    // The bar was set to 0 and shown when the download was asked for.
+    const wire::HeaderResult r =
+        wire::beginDownload(slots_.reviewDownload, *slots_.reviewConnection, services_.tempFolder(), reply.text());
+    if (r == wire::HeaderResult::NameTooLong) {
+        进度条1->hide();
+        message(QStringLiteral("文件名太长，不能保存到本地！"));
+    }
+}
+
+void ReviewWindow::takeDownloadChunk(const wire::Reply &reply)
+{
+    wire::DownloadState &download = slots_.reviewDownload;
+    switch (wire::receiveDownloadChunk(download, *slots_.reviewConnection, reply.bytes())) {
+    case wire::ChunkResult::Written:
+        进度条1->setValue(wire::downloadPercent(download));
+        break;
+    case wire::ChunkResult::Completed:
+        进度条1->setValue(100);
+        进度条1->hide();
+        services_.shell.openFile(QDir(services_.tempFolder()).filePath(download.fileName));
+        break;
+    case wire::ChunkResult::ReAsked:
+    case wire::ChunkResult::Overrun:
+    case wire::ChunkResult::WriteFailed:
+    case wire::ChunkResult::NoFile:
+        break;
+    }
+}
+
+void ReviewWindow::takeNextChunkWord(const wire::Reply &)
+{
+    showUploadStep(int(wire::sendNextUploadChunk(slots_.reviewUpload, *slots_.reviewConnection)));
+}
+
+void ReviewWindow::takeResendWord(const wire::Reply &)
+{
+    showUploadStep(int(wire::resendUploadChunk(slots_.reviewUpload, *slots_.reviewConnection)));
+}
+
+void ReviewWindow::showUploadStep(int step)
+{
+    switch (wire::UploadStep(step)) {
+    case wire::UploadStep::Sent:
+        进度条1->show();
+        进度条1->setValue(slots_.reviewUpload.percent);
+        return;
+    case wire::UploadStep::ReadFailed:
+        // The waiting upload says that the local file could not be read.
+        进度条1->hide();
+        return;
+    default:
+        return;
+    }
+}
+
+void ReviewWindow::takeUploadFinished(const wire::Reply &)
+{
+    wire::closeUploadFile(slots_.reviewUpload);
+    进度条1->hide();
+    wire::markUploadFinished(slots_.reviewUpload);
+}
+
+void ReviewWindow::takeUploadAbort(const wire::Reply &reply)
+{
+    using wire::gbk;
+    wire::UploadState &upload = slots_.reviewUpload;
+    const QByteArray word = reply.field(1);
+    if (word == gbk("文件正在修改")) {
+        message(QStringLiteral("此文件有人正在提交，请稍后再试……"));
+        wire::markUploadFailed(upload, false);
+        进度条1->hide();
+        wire::closeUploadFile(upload);
+    } else if (word == gbk("文件不存在")) {
+        wire::closeUploadFile(upload);
+        wire::markUploadFailed(upload, false);
+        进度条1->hide();
+        message(QStringLiteral("服务器此文件不存在或者读取错误"));
+    } else if (word == gbk("文件正在审核")) {
+        wire::markUploadFailed(upload, true);
+        进度条1->hide();
+        message(QStringLiteral("此文件正在审核，不能操作！"));
+        wire::closeUploadFile(upload);
+    } else if (word == gbk("服务器忙")) {
+        wire::markUploadFailed(upload, false);
+        进度条1->hide();
+        message(QStringLiteral("服务器忙，请稍后再试……"));
+        wire::closeUploadFile(upload);
+    } else { // "写文件错", "写入失败": no box
+        wire::markUploadFailed(upload, false);
+        进度条1->hide();
+        wire::closeUploadFile(upload);
+    }
+}
+
+void ReviewWindow::takeReviewList(const wire::Reply &reply)
+{
+    platform::Grid &grid = *显示表格;
+    switch (wire::verifyListReply(reply.text(), wire::ListKind::ReviewFiles)) {
+    case wire::ListCheck::Empty:
+        grid.setGridRowCount(1);
+        状态->setText(QStringLiteral("共0条记录。单击表头可排序。"));
+        显示表格1->hide();
+        enableReviewButtons();
+        grid.redraw();
+        return;
+    case wire::ListCheck::Invalid:
+        // Asked for again, without limit; the buttons stay as they are.
+        if (reply.field(2) == "WS" || reply.field(2) == "YS")
+            sendText(listRequest(reply.field(2) == "YS", session_.reviewLevel(), session_.currentUserName()));
+        return;
+    case wire::ListCheck::Valid:
+        break;
+    }
+    显示表格1->show();
+    显示表格1->raise();
+    const wire::SplitList list = wire::splitRecords(wire::listPayload(reply.text()), wire::ListKind::ReviewFiles);
+    状态->setText(QStringLiteral("正在获取列表，请稍后……"));
+    core::fillListGrid(grid, list,
+                       {kPublishTime, kReviewColumns, kStatusColumns, core::StatusPalette::RejectedAndApproved});
+    状态->setText(QStringLiteral("共%1条记录。单击表头可排序。").arg(list.rowCount - 1));
+    显示表格1->hide();
+    enableReviewButtons();
+    grid.redraw();
+}
+
+void ReviewWindow::takeActionResult(const wire::Reply &reply)
+{
+    const auto result = actionResult(reply.fields(), session_.currentUserName());
+    if (!result)
+        return;
+    // The answer names the row the request carried; the file sent from it may stand elsewhere
+    // by now, after a sort or a new list.
+    const std::optional<QString> file = echoedRows_.answered(result->row);
+    if (result->gone) {
+        message(QStringLiteral("文件不存在，提交人已删除！"));
+        enableReviewButtons();
+        return;
+    }
+    platform::Grid &grid = *显示表格;
+    const int row = file ? rowOfFile(grid, *file, result->row) : result->row;
+    if (row >= 1 && row < grid.gridRowCount()) {
+        状态->setText(actionStatusText(grid.cellText(row, kFileName), result->statusSuffix));
+        for (const CellWrite &w : result->writes) {
+            grid.setCellText(row, w.column, w.text);
+            if (w.colour)
+                grid.setCellTextColor(row, w.column, *w.colour);
+        }
+    }
+    enableReviewButtons();
+}
+
+void ReviewWindow::takePublishedPage(const wire::Reply &reply)
+{
+    const QString address = wire::fromGbk(reply.field(2));
+    if (reply.fieldCount() != 2 || !isWebPage(address)) {
+        message(QStringLiteral("打开失败！"));
+        return;
+    }
+    services_.shell.openUrl(address);
+}
+
+void ReviewWindow::takeRefreshReply(const wire::Reply &reply)
+{
+    wire::acceptRefreshReply(slots_.rowRefreshReply, reply.text());
+}
+
+} // namespace review

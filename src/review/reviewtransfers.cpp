@@ -1,0 +1,129 @@
+// Reading a file under review (download into TEMP, opened when complete) and sending an edited
+// copy back from the same folder, which at the first level puts a file the second level had
+// rejected back into review.
+#include "review/reviewwindow.h"
+
+#include "core/programstate.h"
+#include "core/services.h"
+#include "core/session.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+#include "wire/serverconnection.h"
+#include "wire/timing.h"
+#include "wire/transfer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+
+namespace review {
+
+namespace {
+// The name a file has in TEMP: its last part only, so that no name from the list reaches a
+// file outside that folder.
+QString bareName(const QString &name)
+{
+    const qsizetype cut = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
+    const QString bare = name.mid(cut + 1);
+    return bare == QStringLiteral(".") || bare == QStringLiteral("..") ? QString() : bare;
+}
+
+QString uploadFailed(const QString &name)
+{
+    return QStringLiteral("文件[") + name + QStringLiteral("] 上传失败！请确认文件保存并关闭！");
+}
+} // namespace
+
+void ReviewWindow::downloadChosenFile()
+{
+    const int row = 显示表格->cursorRow();
+    if (row < 1)
+        return;
+    const ReviewRow cells = readReviewRow(*显示表格, row);
+    switch (wire::requestDownload(slots_.reviewDownload, *slots_.reviewConnection, services_.tempFolder(),
+                                  cells.fileName, downloadRequest(cells, session_.reviewLevel(), session_.currentUserName()))) {
+    case wire::DownloadRequestResult::Busy:
+        services_.prompts.selfClosing(QStringLiteral("文件正在下载中，请稍后……"), QStringLiteral("请稍后"),
+                                    services_.timing.selfClosingBoxMs, true);
+        return;
+    case wire::DownloadRequestResult::LocalFileOpen:
+        message(QStringLiteral("本地此文件未关闭"));
+        return;
+    case wire::DownloadRequestResult::Sent:
+        进度条1->setValue(0);
+        进度条1->show();
+        return;
+    }
+}
+
+void ReviewWindow::uploadEditedCopy()
+{
+    // One edited copy at a time: a second announcement would cut into the upload under way.
+    if (uploadWaiting_)
+        return;
+    platform::Grid &grid = *显示表格;
+    int row = grid.cursorRow();
+    if (row < 1)
+        return;
+    const QString number = grid.cellText(row, kFileNumber);
+    row = refreshRow(number, row);
+    if (row < 1)
+        return;
+    ReviewRow cells = readReviewRow(grid, row);
+    if (const auto refused = modifyRefusal(session_.reviewLevel(), cells)) {
+        message(*refused);
+        return;
+    }
+    const QString name = cells.fileName;
+    if (!services_.prompts.question(this, QStringLiteral("您确定将[") + name + QStringLiteral("] 的修改提交到服务器吗?"),
+                                  QString()))
+        return;
+    row = rowOfFile(grid, number, row);
+    if (row < 1)
+        return;
+    cells = readReviewRow(grid, row);
+
+    wire::UploadState &upload = slots_.reviewUpload;
+    upload.doneFlag = false;
+    upload.underReviewFlag = false;
+    upload.failedFlag = false;
+    upload.readFailedFlag = false;
+    const QString bare = bareName(name);
+    const QString path = QDir(services_.tempFolder()).filePath(bare);
+    const QFileInfo local(path);
+    if (bare.isEmpty() || !local.isFile()
+        || !wire::announceUpload(upload, *slots_.reviewConnection, path,
+                                 modifyAnnouncement(local.size(), cells, row, session_.reviewLevel(),
+                                                    session_.currentUserName()))) {
+        message(uploadFailed(name), QStringLiteral("上传失败"));
+        return;
+    }
+    uploadWaiting_ = true;
+    wire::waitForUpload(upload, services_.timing);
+    uploadWaiting_ = false;
+    // A copy that could not be read to its end is the same fault as one that cannot be opened.
+    if (upload.readFailedFlag) {
+        message(uploadFailed(name), QStringLiteral("上传失败"));
+        return;
+    }
+    if (upload.underReviewFlag || upload.failedFlag)
+        return; // the receive handler has said what the server answered
+    if (!upload.doneFlag) {
+        message(uploadFailed(name), QStringLiteral("上传失败"));
+        return;
+    }
+    message(QStringLiteral("文件[") + name + QStringLiteral("] 上传成功!"), QStringLiteral("上传成功"));
+    if (session_.reviewLevel() != kFirstLevel)
+        return;
+    // The file may stand in another row by now, or have left the list; its status is read where
+    // it stands, else as it was when the upload began.
+    row = rowOfFile(grid, number, row);
+    const QString secondStatus = row >= 1 ? grid.cellText(row, kSecondStatus) : cells.secondLevelStatus;
+    if (secondStatus != kRejected)
+        return;
+    sendText(backIntoReviewRequest(number, session_.reviewLevel()));
+    if (row >= 1)
+        grid.setCellText(row, kSecondStatus, kReReview);
+}
+
+} // namespace review

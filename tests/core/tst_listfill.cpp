@@ -1,0 +1,161 @@
+// The list fill both list windows share, the status colours and the sort marks, as a user sees
+// them in the grid.
+#include "core/listfill.h"
+#include "core/sortmark.h"
+#include "platform/grid.h"
+#include "wire/digest.h"
+#include "wire/gbk.h"
+
+#include <QTest>
+
+using platform::Grid;
+using wire::gbk;
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// A review-list payload: one "⊙" piece per record, fields joined by "∝".
+QByteArray payload(const QList<QList<const char *>> &records)
+{
+    QByteArray out = gbk("前导");
+    for (const auto &record : records) {
+        QList<QByteArray> fields;
+        for (const char *f : record)
+            fields.append(gbk(f));
+        out += gbk("⊙") + fields.join(gbk("∝"));
+    }
+    return out;
+}
+
+QList<const char *> record(const char *number, const char *first, const char *second, const char *tail = "栏")
+{
+    return {number, "名", "时", "人", first, "审", second, "审", "因", "态", tail, tail, tail, tail};
+}
+
+QString row(const Grid &grid, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < grid.gridColumnCount(); ++c)
+        cells << grid.cellText(r, c);
+    return cells.join(u'|');
+}
+
+const core::ListFill reviewFill{10, 14, {4, 6}, core::StatusPalette::RejectedAndApproved};
+} // namespace
+
+class TestListFill : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void statusColour_data();
+    void statusColour();
+    void recordsLandLastFirstWithTheirColours();
+    void skippedRecordKeepsOnlyItsUnclearedColumns();
+    void emptyPayloadLeavesTheTitleRow();
+    void sortMarks_data();
+    void sortMarks();
+};
+
+void TestListFill::statusColour_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("reviewList");
+    QTest::addColumn<quint32>("colour");
+    QTest::newRow("rejected, review list") << u("未通过") << true << quint32(0x0000FF);
+    QTest::newRow("approved, review list") << u("已通过") << true << quint32(0x008000);
+    QTest::newRow("not reviewed") << u("未审核") << true << quint32(0);
+    QTest::newRow("back in review") << u("重审核") << true << quint32(0);
+    QTest::newRow("approved with a space") << u("已通过 ") << true << quint32(0);
+    QTest::newRow("rejected, submitter's list") << u("未通过") << false << quint32(0x0000FF);
+    QTest::newRow("approved, submitter's list") << u("已通过") << false << quint32(0);
+}
+
+void TestListFill::statusColour()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, reviewList);
+    QFETCH(quint32, colour);
+    QCOMPARE(core::statusColour(status, reviewList ? core::StatusPalette::RejectedAndApproved
+                                                   : core::StatusPalette::RejectedOnly),
+             colour);
+}
+
+void TestListFill::recordsLandLastFirstWithTheirColours()
+{
+    Grid grid;
+    grid.setGridColumnCount(14);
+    grid.setCellText(0, 4, u("一级审核▲"));
+    const wire::SplitList list = wire::splitRecords(
+        payload({record("A", "已通过", "未通过"), record("B", "未通过", "已通过"), record("C", "未审核", "重审核")}),
+        wire::ListKind::ReviewFiles);
+    core::fillListGrid(grid, list, reviewFill);
+
+    QCOMPARE(grid.gridRowCount(), 4);
+    QCOMPARE(grid.cellText(0, 4), u("一级审核▲")); // titles and their marks stay
+    QCOMPARE(grid.cellText(1, 0), u("C"));
+    QCOMPARE(grid.cellText(2, 0), u("B"));
+    QCOMPARE(grid.cellText(3, 0), u("A"));
+    QCOMPARE(row(grid, 3), u("A|名|时|人|已通过|审|未通过|审|因|态|栏|栏|栏|栏"));
+    QCOMPARE(grid.cellTextColor(3, 4), core::kStatusGreen);
+    QCOMPARE(grid.cellTextColor(3, 6), core::kStatusRed);
+    QCOMPARE(grid.cellTextColor(2, 4), core::kStatusRed);
+    QCOMPARE(grid.cellTextColor(2, 6), core::kStatusGreen);
+    QCOMPARE(grid.cellTextColor(1, 4), core::kStatusBlack);
+    QCOMPARE(grid.cellTextColor(1, 6), core::kStatusBlack);
+}
+
+void TestListFill::skippedRecordKeepsOnlyItsUnclearedColumns()
+{
+    // A second fill over an earlier one: the record with 13 fields is skipped, its row keeps
+    // the earlier file's columns 10 to 13 and empties 0 to 9; it still counts as a row.
+    Grid grid;
+    grid.setGridColumnCount(14);
+    core::fillListGrid(grid,
+                       wire::splitRecords(payload({record("X", "未通过", "未通过", "旧"), record("Y", "未审核", "未审核", "旧")}),
+                                          wire::ListKind::ReviewFiles),
+                       reviewFill);
+    QList<const char *> shortRecord = record("Z", "已通过", "已通过");
+    shortRecord.removeLast();
+    core::fillListGrid(grid,
+                       wire::splitRecords(payload({shortRecord, record("N", "已通过", "未审核", "新")}),
+                                          wire::ListKind::ReviewFiles),
+                       reviewFill);
+
+    QCOMPARE(grid.gridRowCount(), 3);
+    QCOMPARE(row(grid, 1), u("N|名|时|人|已通过|审|未审核|审|因|态|新|新|新|新"));
+    QCOMPARE(row(grid, 2), u("||||||||||旧|旧|旧|旧"));
+    QCOMPARE(grid.cellTextColor(1, 4), core::kStatusGreen);
+}
+
+void TestListFill::emptyPayloadLeavesTheTitleRow()
+{
+    Grid grid;
+    grid.setGridColumnCount(14);
+    grid.setGridRowCount(5);
+    core::fillListGrid(grid, wire::splitRecords(QByteArray(), wire::ListKind::ReviewFiles), reviewFill);
+    QCOMPARE(grid.gridRowCount(), 1);
+}
+
+void TestListFill::sortMarks_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("stripped");
+    QTest::newRow("ascending mark") << u("文件名称▲") << u("文件名称");
+    QTest::newRow("descending mark") << u("提交人▼") << u("提交人");
+    QTest::newRow("no mark") << u("审核人") << u("审核人");
+    // The last two bytes go, whatever they are: a mark inside the title costs its last character.
+    QTest::newRow("mark inside") << u("▲未通过原因") << u("▲未通过原");
+}
+
+void TestListFill::sortMarks()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, stripped);
+    QCOMPARE(core::withoutSortMark(title), stripped);
+    QCOMPARE(core::withoutSortMark(core::withSortMark(stripped, 1)), stripped);
+    QCOMPARE(core::withSortMark(u("提交时间"), 1), u("提交时间▲"));
+    QCOMPARE(core::withSortMark(u("提交时间"), 0), u("提交时间▼"));
+}
+
+QTEST_MAIN(TestListFill)
+#include "tst_listfill.moc"

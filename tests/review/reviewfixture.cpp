@@ -1,0 +1,93 @@
+#include "reviewfixture.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+const char *const kButtons[] = {"获取未审列表", "获取已审列表", "打开选中文件", "修改", "打开发布文件",
+                                "通过",         "取消",         "不通过",       "按钮2"};
+}
+
+ReviewFixture::~ReviewFixture() { close(); }
+
+bool ReviewFixture::open(const QString &user, const QString &level)
+{
+    if (!loginAs(user))
+        return false;
+    session().setReviewLevel(level);
+    timing.reviewBatchStepMs = 10;
+    timing.reviewCloseWaitMs = 50;
+    window = std::make_unique<review::ReviewWindow>(session(), services, state->review, nullptr);
+    return window->isVisible();
+}
+
+void ReviewFixture::close()
+{
+    if (window) {
+        window->close();
+        window.reset();
+    }
+}
+
+platform::Grid &ReviewFixture::grid() const { return *window->显示表格; }
+
+QPushButton *ReviewFixture::button(const char *name) const
+{
+    return window->findChild<QPushButton *>(QString::fromUtf8(name));
+}
+
+QString ReviewFixture::status() const { return window->状态->text(); }
+
+bool ReviewFixture::buttonsEnabled() const
+{
+    for (const char *name : kButtons)
+        if (!button(name)->isEnabled())
+            return false;
+    return true;
+}
+
+bool ReviewFixture::buttonsDisabled() const
+{
+    for (const char *name : kButtons)
+        if (button(name)->isEnabled())
+            return false;
+    return true;
+}
+
+bool ReviewFixture::loadList(bool reviewed)
+{
+    window->状态->setText(QString());
+    QTest::mouseClick(button(reviewed ? "获取已审列表" : "获取未审列表"), Qt::LeftButton);
+    return waitFor([this] { return status().startsWith(QStringLiteral("共")); });
+}
+
+QStringList ReviewFixture::column(int c) const
+{
+    QStringList out;
+    for (int r = 1; r < grid().gridRowCount(); ++r)
+        out << grid().cellText(r, c);
+    return out;
+}
+
+int ReviewFixture::rowOf(const QString &fileNumber) const
+{
+    for (int r = 1; r < grid().gridRowCount(); ++r)
+        if (grid().cellText(r, 0) == fileNumber)
+            return r;
+    return -1;
+}
+
+bool ReviewFixture::choose(const QString &fileNumber)
+{
+    const int r = rowOf(fileNumber);
+    if (r < 1)
+        return false;
+    grid().setCursorCell(r, 1);
+    return grid().cursorRow() == r;
+}
+
+void ReviewFixture::click(const char *name)
+{
+    QPushButton *b = button(name);
+    QMetaObject::invokeMethod(b, [b] { b->click(); }, Qt::QueuedConnection);
+}

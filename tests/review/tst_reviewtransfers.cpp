@@ -1,0 +1,239 @@
+// Reading a file under review and sending an edited copy back, as a reviewer does it: the
+// requests in the double's log, the files in TEMP and on the server, the boxes and the bar.
+#include "reviewfixture.h"
+
+#include "wire/gbk.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QTest>
+
+using wire::gbk;
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+const QString L1 = QStringLiteral("一级审核");
+const QString L2 = QStringLiteral("二级审核");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QByteArray storedContent(const ReviewFixture &f, const QByteArray &number)
+{
+    const docserver::DataStore data = f.server.data();
+    for (const docserver::FileRecord &r : data.files)
+        if (r.fileNumber == number)
+            return readAll(data.documentPath(r));
+    return "(no such file)";
+}
+
+QList<QByteArray> requestsAfterTheList(const ReviewFixture &f)
+{
+    QList<QByteArray> out = f.received();
+    out.removeIf([](const QByteArray &m) { return m.startsWith("SHLB"); });
+    return out;
+}
+
+// The announcement's text as the double logs it.
+QByteArray announcement(qint64 size, const char *name, int row, const char *number, const char *level,
+                        const char *user)
+{
+    return gbk("QQCSWJ") + QByteArray::number(size) + gbk("QQCSWJ") + gbk(name) + gbk("QQCSWJ")
+        + QByteArray::number(row) + gbk("QQCSWJ QQCSWJ QQCSWJ QQCSWJ") + number + gbk("QQCSWJ") + gbk(level)
+        + gbk("QQCSWJ") + gbk(user);
+}
+} // namespace
+
+class TestReviewTransfers : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void downloadOpensTheFile_data();
+    void downloadOpensTheFile();
+    void downloadWhileOneRuns();
+    void downloadKeepsToTemp();
+    void editedCopyAtTheFirstLevel();
+    void editedCopyAtTheSecondLevel();
+    void editedCopyStopsBeforeSending_data();
+    void editedCopyStopsBeforeSending();
+    void serverRefusesTheEditedCopy();
+};
+
+void TestReviewTransfers::downloadOpensTheFile_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("third level, button") << u("2") << false
+                                         << gbk("请求下载≌教学资源\\数学\\一年级\\口算练习.xls≌一级审核≌2≌李主任")
+                                         << u("口算练习.xls");
+    QTest::newRow("no third level, double-click") << u("3") << true
+                                                  << gbk("请求下载≌学校新闻\\校园动态\\运动会照片.jpg≌一级审核≌3≌李主任")
+                                                  << u("运动会照片.jpg");
+}
+
+void TestReviewTransfers::downloadOpensTheFile()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, doubleClick);
+    QFETCH(QByteArray, request);
+    QFETCH(QString, name);
+    ReviewFixture f;
+    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.loadList(true));
+    QVERIFY(f.choose(number));
+    if (doubleClick) {
+        const QRect cell = f.grid().visualRect(f.grid().model()->index(f.rowOf(number) - 1, 1));
+        QTest::mouseDClick(f.grid().viewport(), Qt::LeftButton, {}, cell.center());
+    } else {
+        QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
+    }
+    QVERIFY(f.window->进度条1->isVisible());
+    QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));
+    QCOMPARE(f.shell.calls, QStringList{u("openFile ") + f.tempPath(name)});
+    QCOMPARE(readAll(f.tempPath(name)), storedContent(f, wire::toGbk(number)));
+    QCOMPARE(requestsAfterTheList(f).first(), request);
+    QVERIFY(!f.window->进度条1->isVisible());
+    QVERIFY(!f.state->review.reviewDownload.active);
+    QVERIFY(f.buttonsEnabled());
+}
+
+void TestReviewTransfers::downloadWhileOneRuns()
+{
+    ReviewFixture f;
+    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.loadList(true));
+    f.state->review.reviewDownload.active = true; // a chunk came since the last tick
+    QVERIFY(f.choose(u("2")));
+    QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
+    QCOMPARE(f.prompts.shown.size(), 1);
+    QCOMPARE(f.prompts.shown.at(0).kind, u("selfClosing"));
+    QCOMPARE(f.prompts.shown.at(0).text, u("文件正在下载中，请稍后……"));
+    QCOMPARE(f.prompts.shown.at(0).title, u("请稍后"));
+    // The window's timer lets the next request through.
+    QVERIFY(f.waitFor([&] { return !f.state->review.reviewDownload.active; }));
+    QCOMPARE(requestsAfterTheList(f), QList<QByteArray>{});
+}
+
+void TestReviewTransfers::downloadKeepsToTemp()
+{
+    // A header whose name carries folders writes under the bare name inside TEMP, and the file
+    // is never made executable.
+    ReviewFixture f;
+    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.loadList(true));
+    QVERIFY(f.choose(u("2")));
+    f.server.script(gbk("请求下载≌"), {gbk("QQXZWJ⊙..\\..\\outside.sh⊙0")}, docserver::Match::Prefix);
+    QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
+    QVERIFY(f.waitFor([&] { return QFileInfo::exists(f.tempPath(u("outside.sh"))); }));
+    QVERIFY(!QFileInfo::exists(f.path(u("outside.sh"))));
+    QVERIFY(!QFileInfo(f.tempPath(u("outside.sh"))).isExecutable());
+}
+
+void TestReviewTransfers::editedCopyAtTheFirstLevel()
+{
+    // File 5 passed the first level and was rejected at the second; the first-level reviewer
+    // edits it and sends it back, which puts it back into review.
+    ReviewFixture f;
+    f.server.setReviewMode(gbk("二级审核"));
+    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.loadList(true)); // files 6, 5, 4, 3, 2 from the top
+    const QByteArray edited = QByteArray(700000, 'e') + "end";
+    QVERIFY(f.writeFile(u("TEMP/公开课实录.flv"), edited));
+    f.prompts.questionAnswers = {true};
+    QVERIFY(f.choose(u("5")));
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[公开课实录.flv] 的修改提交到服务器吗?"), u("文件[公开课实录.flv] 上传成功!")}));
+    QCOMPARE(f.prompts.shown.at(1).title, u("上传成功"));
+    QCOMPARE(storedContent(f, "5"), edited);
+    QVERIFY(f.waitForReceived(gbk("CXSH≌5≌一级审核")));
+    const QList<QByteArray> sent = requestsAfterTheList(f);
+    QCOMPARE(sent.first(), gbk("NEWMSG≌5"));
+    QCOMPARE(sent.at(1), announcement(edited.size(), "公开课实录.flv", 2, "5", "一级审核", "李主任"));
+    QCOMPARE(sent.last(), gbk("CXSH≌5≌一级审核"));
+    QCOMPARE(f.grid().cellText(2, 6), u("重审核"));
+    QCOMPARE(f.grid().cellTextColor(2, 6), quint32(0x0000FF)); // its colour is left as it was
+    QVERIFY(!f.window->进度条1->isVisible());
+}
+
+void TestReviewTransfers::editedCopyAtTheSecondLevel()
+{
+    ReviewFixture f;
+    f.server.setReviewMode(gbk("二级审核"));
+    QVERIFY(f.open(u("王校长"), L2));
+    QVERIFY(f.loadList(true)); // files 6, 5, 4
+    QVERIFY(f.writeFile(u("TEMP/公开课实录.flv"), "edited"));
+    f.prompts.questionAnswers = {true};
+    QVERIFY(f.choose(u("5")));
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QCOMPARE(f.prompts.texts().last(), u("文件[公开课实录.flv] 上传成功!"));
+    QTest::qWait(50);
+    QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
+    QCOMPARE(f.grid().cellText(2, 6), u("未通过"));
+}
+
+void TestReviewTransfers::editedCopyStopsBeforeSending_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("localCopy");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("boxes");
+    const QString question = u("您确定将[公开课实录.flv] 的修改提交到服务器吗?");
+    QTest::newRow("published") << u("4") << true << true << QStringList{u("该文件已经发布，不能修改了。")};
+    QTest::newRow("second level passed it") << u("6") << true << true
+                                            << QStringList{u("该文件二级审核已通过了，不能再修改。")};
+    QTest::newRow("answered No") << u("5") << true << false << QStringList{question};
+    QTest::newRow("no local copy") << u("5") << false << true
+                                   << QStringList{question, u("文件[公开课实录.flv] 上传失败！请确认文件保存并关闭！")};
+}
+
+void TestReviewTransfers::editedCopyStopsBeforeSending()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, localCopy);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, boxes);
+    ReviewFixture f;
+    f.server.setReviewMode(gbk("二级审核"));
+    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.loadList(true));
+    if (localCopy)
+        for (const char *name : {"开学通知.pdf", "期中复习资料.pdf", "公开课实录.flv"})
+            QVERIFY(f.writeFile(u("TEMP/") + u(name), "edited"));
+    f.prompts.questionAnswers = {yes};
+    QVERIFY(f.choose(number));
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QCOMPARE(f.prompts.texts(), boxes);
+    if (boxes.size() == 2)
+        QCOMPARE(f.prompts.shown.at(1).title, u("上传失败"));
+    QTest::qWait(50);
+    QCOMPARE(requestsAfterTheList(f), QList<QByteArray>{gbk("NEWMSG≌") + wire::toGbk(number)});
+}
+
+void TestReviewTransfers::serverRefusesTheEditedCopy()
+{
+    ReviewFixture f;
+    f.server.setReviewMode(gbk("二级审核"));
+    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.loadList(true));
+    QVERIFY(f.writeFile(u("TEMP/公开课实录.flv"), QByteArray(1300000, 'x')));
+    f.server.abortUpload(gbk("文件正在审核"), 1);
+    f.prompts.questionAnswers = {true};
+    QVERIFY(f.choose(u("5")));
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    // Only the handler's box: no success and no failure box, no CXSH.
+    QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[公开课实录.flv] 的修改提交到服务器吗?"), u("此文件正在审核，不能操作！")}));
+    QVERIFY(f.state->review.reviewUpload.underReviewFlag);
+    QVERIFY(f.state->review.reviewUpload.failedFlag);
+    QVERIFY(!f.window->进度条1->isVisible());
+    QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
+    QCOMPARE(f.grid().cellText(2, 6), u("未通过"));
+}
+
+QTEST_MAIN(TestReviewTransfers)
+#include "tst_reviewtransfers.moc"
