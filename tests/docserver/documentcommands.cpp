@@ -38,8 +38,9 @@ void publishedPage(Request &r)
 
 // "CXSH≌number≌row" from the submission window: the submitter re-uploaded a document the first
 // level rejected, and it starts again at the first level. "CXSH≌number≌一级审核" from the review
-// window: a first-level reviewer re-uploaded a document the second level rejected, and it goes
-// back to the second level. No answer.
+// window: a first-level reviewer re-uploaded a document the second level rejected (which the
+// double also marks rejected at the first level), and it goes back to the second level, passed
+// at the first. No answer.
 void backIntoReview(Request &r)
 {
     FileRecord *f = r.fields().size() == 3 ? r.store().findFile(r.field(1)) : nullptr;
@@ -47,7 +48,9 @@ void backIntoReview(Request &r)
         return;
     const QByteArray waiting = gbk("未审核");
     const QByteArray level = r.field(2);
-    if (level != gbk("一级审核") && level != gbk("二级审核"))
+    if (level == gbk("一级审核"))
+        f->firstLevelStatus = gbk("已通过"); // the first level sent it on itself
+    else if (level != gbk("二级审核"))
         f->firstLevelStatus = waiting;
     f->secondLevelStatus = waiting;
     f->rejectReason.clear();

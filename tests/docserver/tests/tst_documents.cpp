@@ -77,6 +77,8 @@ void DocumentsTest::backIntoReview_data()
     QTest::newRow("submitter re-uploads") << QByteArray("3") << QByteArray("2") << gbk("未审核") << gbk("未审核");
     QTest::newRow("first-level reviewer re-uploads") << QByteArray("5") << gbk("一级审核") << gbk("已通过")
                                                      << gbk("未审核");
+    QTest::newRow("first-level reviewer re-uploads, rejected at both levels")
+        << QByteArray("3") << gbk("一级审核") << gbk("已通过") << gbk("未审核");
 }
 
 void DocumentsTest::backIntoReview()
