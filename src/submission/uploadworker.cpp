@@ -19,6 +19,7 @@ UploadWorker::UploadWorker(Slots slots, wire::MessageSink &connection, const wir
     , timing_(timing)
     , userName_(std::move(userName))
     , context_(context)
+    , inbox_(new wire::Inbox(context))
     , view_(std::move(view))
     , queue_(std::move(queue))
 {
@@ -35,7 +36,7 @@ void UploadWorker::wake()
 
 void UploadWorker::post(std::function<void()> call)
 {
-    QMetaObject::invokeMethod(context_, std::move(call), Qt::QueuedConnection);
+    inbox_->post(std::move(call));
 }
 
 void UploadWorker::show(int item, const QString &state, int icon)

@@ -13,6 +13,7 @@
 
 #include "core/programstate.h"
 
+#include "wire/inbox.h"
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
 #include "wire/transfer.h"
@@ -81,6 +82,9 @@ private:
     const wire::Timing &timing_;
     std::function<QString()> userName_;
     QObject *context_; // outlives the worker: the window stops it before it goes
+    // On context_'s thread, its child: what the worker shows reaches the window through it, in a
+    // way ThreadSanitizer can follow.
+    wire::Inbox *inbox_;
     View view_;
     QList<QueueItem> queue_;
     std::atomic<bool> overwriteExisting_{false};
