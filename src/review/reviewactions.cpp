@@ -96,14 +96,20 @@ void ReviewWindow::approveRow(const QString &fileNumber, int row, int inBatch)
     disableReviewButtons();
 }
 
+int ReviewWindow::refreshChosenRow(QString &fileNumber)
+{
+    const int row = 显示表格->cursorRow();
+    if (row < 1)
+        return row;
+    fileNumber = 显示表格->cellText(row, kFileNumber);
+    return refreshRow(fileNumber, row);
+}
+
 void ReviewWindow::rejectChosenFile()
 {
     platform::Grid &grid = *显示表格;
-    int row = grid.cursorRow();
-    if (row < 1)
-        return;
-    const QString number = grid.cellText(row, kFileNumber);
-    row = refreshRow(number, row);
+    QString number;
+    int row = refreshChosenRow(number);
     if (row < 1)
         return;
     if (const auto refused = rejectRefusal(session_.reviewLevel(), readReviewRow(grid, row))) {
@@ -130,11 +136,8 @@ void ReviewWindow::rejectChosenFile()
 void ReviewWindow::cancelReview()
 {
     platform::Grid &grid = *显示表格;
-    int row = grid.cursorRow();
-    if (row < 1)
-        return;
-    const QString number = grid.cellText(row, kFileNumber);
-    row = refreshRow(number, row);
+    QString number;
+    int row = refreshChosenRow(number);
     if (row < 1)
         return;
     const ReviewRow cells = readReviewRow(grid, row);

@@ -62,11 +62,8 @@ void ReviewWindow::uploadEditedCopy()
     if (uploadWaiting_)
         return;
     platform::Grid &grid = *显示表格;
-    int row = grid.cursorRow();
-    if (row < 1)
-        return;
-    const QString number = grid.cellText(row, kFileNumber);
-    row = refreshRow(number, row);
+    QString number;
+    int row = refreshChosenRow(number);
     if (row < 1)
         return;
     ReviewRow cells = readReviewRow(grid, row);

@@ -59,6 +59,9 @@ public:
     // Rewrites columns 1 to 13 of the file's row from the server; returns the row the file now
     // stands in (-1 when it has left the list meanwhile).
     int refreshRow(const QString &fileNumber, int row);
+    // The cursor row's file refreshed from the server: its row now (below 1: no file chosen, or
+    // gone), with its number in fileNumber.
+    int refreshChosenRow(QString &fileNumber);
     void approveRow(const QString &fileNumber, int row, int inBatch);
 
     void done(int result) override;
