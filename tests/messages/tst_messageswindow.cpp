@@ -141,6 +141,8 @@ void MessagesWindowTest::openAttachment()
     const QString local = f.tempPath(kPlan);
     QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));
     QCOMPARE(f.shell.calls, QStringList{QStringLiteral("openFile ") + local});
+    // The file opens as the last word leaves; the double logs it a moment later.
+    QVERIFY(f.server.waitForReceived(gbk("下载完成≌1")));
     QCOMPARE(f.received(), (QList<QByteArray>{gbk("请求下载≌1≌2≌") + wire::toGbk(kPlan) + gbk("≌张老师"),
                                               gbk("下载开始≌1"), gbk("下载完成≌1")}));
     QFile file(local);
