@@ -51,7 +51,15 @@ function(tarnvik_test name)
   target_link_libraries(${name} PRIVATE tarnvik_strict Qt6::Test ${ARG_DEPS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  # Under ThreadSanitizer the windows are not painted: Qt's raster engine splits large fills over
+  # its own thread pool, joined by futex locks that ThreadSanitizer cannot see, and every shown
+  # window would report those. What the tests check (texts, bytes, files) does not need pixels.
+  if(TARNVIK_SANITIZE STREQUAL "thread")
+    set(platform minimal)
+  else()
+    set(platform offscreen)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 600)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

@@ -1,14 +1,18 @@
 #pragma once
 // Calls handed to the thread an object lives on. Any thread posts a call; the inbox's thread
 // runs the calls from its event loop, in the order they were posted. The calls wait in a queue
-// under a standard mutex and the thread is woken by a plain event, so every handover is visible
-// to ThreadSanitizer: Qt's own cross-thread calls lock with futexes that it cannot see, and it
-// then reports the work they hand over as a race.
+// under a standard mutex and the thread is woken through an eventfd watched by a socket notifier,
+// so every handover is visible to ThreadSanitizer: Qt's own cross-thread calls (postEvent and
+// queued invokeMethod included) lock with futexes that it cannot see, and it then reports the
+// work they hand over, and Qt's event queue itself, as races. Where no eventfd can be had, a
+// plain posted event wakes the thread instead.
 #include <QObject>
 
 #include <deque>
 #include <functional>
 #include <mutex>
+
+class QSocketNotifier;
 
 namespace wire {
 
@@ -28,10 +32,13 @@ protected:
 
 private:
     void drain();
+    void takeWake();
 
     std::mutex lock_;
     std::deque<std::function<void()>> calls_;
-    bool wakePosted_ = false; // one wake event at a time is enough
+    bool wakePosted_ = false; // one wake at a time is enough
+    int wakeFd_ = -1;         // the eventfd a post writes to; -1 when posted events wake instead
+    QSocketNotifier *wakeNotifier_ = nullptr;
 };
 
 } // namespace wire

@@ -54,8 +54,12 @@ TestServer::TestServer(const Options &options)
 
 TestServer::~TestServer()
 {
-    runOnServer([this] { delete core_; });
-    thread_->quit();
+    // Told to quit from its own thread: a quit from here wakes the thread's dispatcher through a
+    // descriptor that the ending thread closes, with nothing that ThreadSanitizer sees between.
+    runOnServer([this] {
+        delete core_;
+        thread_->quit();
+    });
     thread_->wait();
     (void)threadEnded_.load(std::memory_order_acquire);
     delete inbox_;

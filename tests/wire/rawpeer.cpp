@@ -35,8 +35,12 @@ RawPeer::RawPeer(Replier replier)
 RawPeer::~RawPeer()
 {
     // The server takes its sockets with it.
-    inbox_->run([this] { delete server_; });
-    thread_.quit();
+    // Told to quit from its own thread: a quit from here wakes the thread's dispatcher through a
+    // descriptor that the ending thread closes, with nothing that ThreadSanitizer sees between.
+    inbox_->run([this] {
+        delete server_;
+        thread_.quit();
+    });
     thread_.wait();
     (void)threadEnded_.load(std::memory_order_acquire);
     delete inbox_;
