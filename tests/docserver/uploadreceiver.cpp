@@ -3,8 +3,12 @@
 #include "wire/digest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace docserver {
 
@@ -40,10 +44,11 @@ bool UploadReceiver::begin(const QString &path, qint64 size)
     cancel();
     if (path.isEmpty() || size < 0 || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
+    auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+    if (!file->open())
         return false;
     file_ = std::move(file);
+    path_ = path;
     size_ = size;
     received_ = 0;
     chunks_ = 0;
@@ -65,16 +70,23 @@ UploadReceiver::Step UploadReceiver::accept(const UploadChunk &chunk)
     ++chunks_;
     if (!chunk.data.isEmpty() && received_ < size_)
         return Step::Next;
-    const bool stored = file_->commit();
+    bool stored = file_->flush();
+    file_->close();
+    if (stored) {
+        // Replaces an older file of that name in one step.
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(file_->fileName()).toStdString(),
+                                QFile::encodeName(path_).toStdString(), error);
+        stored = !error;
+        file_->setAutoRemove(!stored);
+    }
     file_.reset();
     return stored ? Step::Finished : Step::Failed;
 }
 
 void UploadReceiver::cancel()
 {
-    if (file_)
-        file_->cancelWriting();
-    file_.reset();
+    file_.reset(); // removes what was written
 }
 
 } // namespace docserver

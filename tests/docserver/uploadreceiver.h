@@ -1,13 +1,15 @@
 #pragma once
 // The server's side of one upload: each chunk's digest is checked, good data is appended to the
-// target, and the target replaces the old file only once the whole file has arrived, so an
-// aborted or cut upload never leaves half a file behind. One chunk is held at a time.
+// file beside the target, and that file replaces the old one only once the whole file has
+// arrived, so an aborted or cut upload never leaves half a file behind. One chunk is held at a
+// time. Nothing is synced to disk: a double has no power cut to survive, and a sync per upload
+// would put the disk's speed into every measurement of the client.
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
 
-class QSaveFile;
+class QTemporaryFile;
 
 namespace docserver {
 
@@ -46,7 +48,8 @@ public:
     qint64 bytesReceived() const { return received_; }
 
 private:
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QTemporaryFile> file_;
+    QString path_;
     qint64 size_ = 0;
     qint64 received_ = 0;
     int chunks_ = 0;
