@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
@@ -37,15 +36,16 @@ UploadChunk parseUploadChunk(const QByteArray &message)
 }
 
 UploadReceiver::UploadReceiver() = default;
-UploadReceiver::~UploadReceiver() = default;
+UploadReceiver::~UploadReceiver() { cancel(); }
 
 bool UploadReceiver::begin(const QString &path, qint64 size)
 {
     cancel();
     if (path.isEmpty() || size < 0 || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
-    if (!file->open())
+    // Named for this receiver, so that two connections uploading one name do not share it.
+    auto file = std::make_unique<QFile>(path + QStringLiteral(".part%1").arg(reinterpret_cast<quintptr>(this), 0, 16));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     file_ = std::move(file);
     path_ = path;
@@ -78,15 +78,20 @@ UploadReceiver::Step UploadReceiver::accept(const UploadChunk &chunk)
         std::filesystem::rename(QFile::encodeName(file_->fileName()).toStdString(),
                                 QFile::encodeName(path_).toStdString(), error);
         stored = !error;
-        file_->setAutoRemove(!stored);
     }
+    if (!stored)
+        file_->remove();
     file_.reset();
     return stored ? Step::Finished : Step::Failed;
 }
 
 void UploadReceiver::cancel()
 {
-    file_.reset(); // removes what was written
+    if (file_) {
+        file_->close();
+        file_->remove();
+    }
+    file_.reset();
 }
 
 } // namespace docserver

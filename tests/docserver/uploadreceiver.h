@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class QTemporaryFile;
+class QFile;
 
 namespace docserver {
 
@@ -48,7 +48,7 @@ public:
     qint64 bytesReceived() const { return received_; }
 
 private:
-    std::unique_ptr<QTemporaryFile> file_;
+    std::unique_ptr<QFile> file_; // the part file
     QString path_;
     qint64 size_ = 0;
     qint64 received_ = 0;

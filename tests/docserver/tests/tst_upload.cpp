@@ -55,6 +55,7 @@ void UploadTest::multiChunkDocumentWithBadChunk()
     QVERIFY(client.connectTo(server.port()));
     const QByteArray content = noise(1300000, 7);
     const QByteArray name = gbk("单元测验.pdf");
+    const QStringList folderBefore = filesUnder(server.dataDir() + QString::fromUtf8("/files/教学资源/语文/一年级"));
 
     QCOMPARE(client.ask(documentAnnouncement(content.size(), name)), gbk("开始传送"));
     QCOMPARE(client.ask(uploadChunk(content.mid(0, 600000))), gbk("开始传送"));
@@ -67,6 +68,10 @@ void UploadTest::multiChunkDocumentWithBadChunk()
 
     const QString path = server.dataDir() + QString::fromUtf8("/files/教学资源/语文/一年级/单元测验.pdf");
     QCOMPARE(readFile(path), content);
+    QStringList expected = folderBefore;
+    expected << QString::fromUtf8("单元测验.pdf");
+    expected.sort();
+    QCOMPARE(filesUnder(QFileInfo(path).absolutePath()), expected); // no part file left beside it
     const QList<docserver::UploadedDocument> uploads = server.data().uploads;
     QCOMPARE(uploads.size(), 1);
     QCOMPARE(uploads.first().fileName, name);
@@ -177,9 +182,12 @@ void UploadTest::moreDataThanAnnounced()
     docserver::TestServer server;
     FrameClient client;
     QVERIFY(client.connectTo(server.port()));
+    const QString folder = server.dataDir() + QString::fromUtf8("/files/教学资源/语文/一年级");
+    const QStringList before = filesUnder(folder);
     QCOMPARE(client.ask(documentAnnouncement(4, gbk("多.pdf"))), gbk("开始传送"));
     QCOMPARE(client.ask(uploadChunk("12345")), gbk("写入失败"));
-    QVERIFY(!QFileInfo::exists(server.dataDir() + QString::fromUtf8("/files/教学资源/语文/一年级/多.pdf")));
+    // Nothing is left behind, not even the part that was written before the excess came.
+    QCOMPARE(filesUnder(folder), before);
     QVERIFY(server.data().uploads.isEmpty());
 }
 
