@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
-packages=(cmake g++ make qt6-base-dev qt6-5compat-dev zlib1g-dev libgl-dev fonts-noto-cjk)
+packages=(cmake g++ make qt6-base-dev qt6-5compat-dev qt6-translations-l10n zlib1g-dev libgl-dev fonts-noto-cjk)
 bash scripts/install-packages.sh "${packages[@]}"
 
 build="$repo/build-demo"

@@ -1,6 +1,6 @@
 #include "core/accountwindow.h"
 
-#include "core/programstate.h"
+#include "core/formcontrols.h"
 #include "core/programstate.h"
 #include "core/services.h"
 #include "core/session.h"
@@ -30,16 +30,9 @@ namespace core {
 
 namespace {
 
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
 QLabel *caption(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
-    auto *l = named(new QLabel(text, parent), name);
-    l->setTextFormat(Qt::PlainText);
+    auto *l = plainLabel(parent, name, text, geometry);
     // The form's widths were measured for another face; a caption is never cut short of its text.
     l->setGeometry(geometry.adjusted(0, 0, std::max(0, l->sizeHint().width() - geometry.width()), 0));
     return l;
@@ -52,16 +45,6 @@ QLineEdit *passwordBox(QWidget *parent, const char *name, const QRect &geometry)
     e->setEchoMode(QLineEdit::Password);
     e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setGeometry(geometry);
-    // Enter has its own meaning in the name and password boxes; no button may take it.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
 }
 
 void setTextColour(QLabel *label, const QColor &colour)
@@ -130,8 +113,8 @@ void AccountWindow::buildLoginPage(QWidget *page)
     组合框2->addItem(QStringLiteral("全部"));
     for (int g = 1; g <= 15; ++g)
         组合框2->addItem(QString::number(g) + QStringLiteral("组"));
-    登录钮 = button(page, "登录钮", QStringLiteral("登 录"), QRect(324, 187, 58, 22));
-    退出登陆钮 = button(page, "退出登陆钮", QStringLiteral("退 出"), QRect(396, 187, 58, 22));
+    登录钮 = formButton(page, "登录钮", QStringLiteral("登 录"), QRect(324, 187, 58, 22));
+    退出登陆钮 = formButton(page, "退出登陆钮", QStringLiteral("退 出"), QRect(396, 187, 58, 22));
 
     connect(登陆名组合框->lineEdit(), &QLineEdit::returnPressed, this, [this] { 登陆密码编辑框->setFocus(); });
     connect(登陆名组合框, &QComboBox::activated, this, [this] { 登陆密码编辑框->setFocus(); });
@@ -157,8 +140,8 @@ void AccountWindow::buildPasswordPage(QWidget *page)
     新密码编辑框 = passwordBox(inner, "新密码编辑框", QRect(174, 86, 112, 20));
     标签8 = caption(inner, "标签8", QStringLiteral("确认新密码："), QRect(95, 113, 77, 20));
     确认密码编辑框 = passwordBox(inner, "确认密码编辑框", QRect(174, 113, 112, 20));
-    修改确定钮 = button(page, "修改确定钮", QStringLiteral("确 定"), QRect(136, 162, 72, 24));
-    修改取消按钮 = button(page, "修改取消按钮", QStringLiteral("取 消"), QRect(248, 162, 72, 24));
+    修改确定钮 = formButton(page, "修改确定钮", QStringLiteral("确 定"), QRect(136, 162, 72, 24));
+    修改取消按钮 = formButton(page, "修改取消按钮", QStringLiteral("取 消"), QRect(248, 162, 72, 24));
 
     connect(修改确定钮, &QPushButton::clicked, this, &AccountWindow::submitPasswordChange);
     connect(修改取消按钮, &QPushButton::clicked, this, &QDialog::reject);

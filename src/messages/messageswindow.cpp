@@ -1,5 +1,6 @@
 #include "messages/messageswindow.h"
 
+#include "core/formcontrols.h"
 #include "core/programstate.h"
 #include "core/services.h"
 #include "core/session.h"
@@ -34,28 +35,7 @@ namespace messages {
 
 namespace {
 
-template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QLabel *caption(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *l = named(new QLabel(text, parent), name, geometry);
-    // Server texts appear here too: never read as markup.
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *b = named(new QPushButton(text, parent), name, geometry);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
+using core::placed;
 
 struct Column {
     const char16_t *title;
@@ -87,10 +67,10 @@ MessagesWindow::~MessagesWindow() = default;
 
 void MessagesWindow::buildControls()
 {
-    状态 = caption(this, "状态", QStringLiteral("……"), QRect(80, 7, 704, 33));
+    状态 = core::plainLabel(this, "状态", QStringLiteral("……"), QRect(80, 7, 704, 33));
     状态->setFont(QFont(QStringLiteral("微软雅黑"), 12));
 
-    显示表格 = named(new QTreeWidget(this), "显示表格", QRect(23, 48, 986, 216));
+    显示表格 = placed(new QTreeWidget(this), "显示表格", QRect(23, 48, 986, 216));
     显示表格->setColumnCount(MessageColumnCount);
     QStringList titles;
     for (const Column &c : kColumns)
@@ -106,27 +86,27 @@ void MessagesWindow::buildControls()
     显示表格->setEditTriggers(QAbstractItemView::NoEditTriggers);
     显示表格->header()->setStretchLastSection(false);
 
-    进度条1 = named(new QProgressBar(this), "进度条1", QRect(344, 280, 214, 12));
+    进度条1 = placed(new QProgressBar(this), "进度条1", QRect(344, 280, 214, 12));
     进度条1->setRange(0, 100);
     进度条1->setTextVisible(false);
     进度条1->hide();
 
-    标签7 = caption(this, "标签7", QStringLiteral("请选择发送对象："), QRect(32, 273, 104, 24));
-    按钮6 = button(this, "按钮6", QStringLiteral("全 选"), QRect(144, 272, 56, 24));
-    显示表格7 = named(new QListWidget(this), "显示表格7", QRect(25, 304, 984, 152));
+    标签7 = core::plainLabel(this, "标签7", QStringLiteral("请选择发送对象："), QRect(32, 273, 104, 24));
+    按钮6 = core::formButton(this, "按钮6", QStringLiteral("全 选"), QRect(144, 272, 56, 24));
+    显示表格7 = placed(new QListWidget(this), "显示表格7", QRect(25, 304, 984, 152));
     // Many users side by side, as a report list with check boxes shows them.
     显示表格7->setFlow(QListView::TopToBottom);
     显示表格7->setWrapping(true);
     显示表格7->setResizeMode(QListView::Adjust);
 
-    标签5 = caption(this, "标签5", QStringLiteral("请输入发送内容(100字)："), QRect(34, 469, 232, 21));
-    编辑框2 = named(new QPlainTextEdit(this), "编辑框2", QRect(24, 492, 985, 60));
+    标签5 = core::plainLabel(this, "标签5", QStringLiteral("请输入发送内容(100字)："), QRect(34, 469, 232, 21));
+    编辑框2 = placed(new QPlainTextEdit(this), "编辑框2", QRect(24, 492, 985, 60));
     编辑框2->setTabChangesFocus(true);
-    标签6 = caption(this, "标签6", QStringLiteral("请选择发送的文件："), QRect(36, 553, 232, 24));
-    编辑框3 = named(new QLineEdit(this), "编辑框3", QRect(24, 579, 497, 32));
-    按钮5 = button(this, "按钮5", QStringLiteral("浏览"), QRect(536, 580, 80, 32));
-    按钮4 = button(this, "按钮4", QStringLiteral("发 送"), QRect(801, 578, 88, 36));
-    按钮2 = button(this, "按钮2", QStringLiteral("返 回"), QRect(920, 578, 89, 36));
+    标签6 = core::plainLabel(this, "标签6", QStringLiteral("请选择发送的文件："), QRect(36, 553, 232, 24));
+    编辑框3 = placed(new QLineEdit(this), "编辑框3", QRect(24, 579, 497, 32));
+    按钮5 = core::formButton(this, "按钮5", QStringLiteral("浏览"), QRect(536, 580, 80, 32));
+    按钮4 = core::formButton(this, "按钮4", QStringLiteral("发 送"), QRect(801, 578, 88, 36));
+    按钮2 = core::formButton(this, "按钮2", QStringLiteral("返 回"), QRect(920, 578, 89, 36));
 
     时钟1 = new QTimer(this);
     时钟1->setObjectName(QStringLiteral("时钟1"));

@@ -1,5 +1,6 @@
 #include "review/reviewwindow.h"
 
+#include "core/formcontrols.h"
 #include "core/gridsort.h"
 #include "core/listfill.h"
 #include "core/programstate.h"
@@ -24,19 +25,11 @@
 namespace review {
 
 namespace {
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
+using core::named;
 
 QPushButton *button(QWidget *frame, const char *name, const QString &caption, int top)
 {
-    auto *b = named(new QPushButton(caption, frame), name);
-    b->setGeometry(16, top, 95, 36);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+    return core::formButton(frame, name, caption, QRect(16, top, 95, 36));
 }
 
 const QList<int> kStatusColumns{kFirstStatus, kSecondStatus};

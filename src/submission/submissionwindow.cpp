@@ -1,5 +1,6 @@
 #include "submission/submissionwindow.h"
 
+#include "core/formcontrols.h"
 #include "core/programstate.h"
 #include "core/workerthread.h"
 #include "core/services.h"
@@ -30,29 +31,7 @@ namespace submission {
 
 namespace {
 
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *l = named(new QLabel(text, parent), name);
-    l->setTextFormat(Qt::PlainText); // status lines carry names from the server
-    l->setGeometry(geometry);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setGeometry(geometry);
-    // Enter belongs to the grid's editors; no button may take it.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
+using core::named;
 
 QProgressBar *greenBar(QWidget *parent, const char *name, const QRect &geometry)
 {
@@ -125,13 +104,13 @@ SubmissionWindow::~SubmissionWindow()
 
 void SubmissionWindow::buildImportTab(QWidget *page)
 {
-    状态2 = label(page, "状态2",
+    状态2 = core::plainLabel(page, "状态2",
                   QStringLiteral("请先点“导入”，设置好各级栏目、发布类型后按“提交”。已提交文件在“已提交文件”中管理。"),
                   QRect(144, 26, 710, 32));
     高级表格1 = named(new platform::Grid(page), "高级表格1");
     高级表格1->setGeometry(8, 65, 1104, 327);
-    状态 = label(page, "状态", QStringLiteral("……"), QRect(8, 400, 488, 32));
-    标签1 = label(page, "标签1", QStringLiteral("上传进度"), QRect(526, 404, 72, 24));
+    状态 = core::plainLabel(page, "状态", QStringLiteral("……"), QRect(8, 400, 488, 32));
+    标签1 = core::plainLabel(page, "标签1", QStringLiteral("上传进度"), QRect(526, 404, 72, 24));
     进度条1 = greenBar(page, "进度条1", QRect(600, 410, 214, 12));
 
     下载框 = named(new QTreeWidget(page), "下载框");
@@ -152,16 +131,16 @@ void SubmissionWindow::buildImportTab(QWidget *page)
     相同覆盖 = named(new QCheckBox(QStringLiteral("相同文件覆盖"), 外形框1), "相同覆盖");
     相同覆盖->setGeometry(8, 0, 96, 26);
     相同覆盖->hide();
-    导入按钮 = button(外形框1, "导入按钮", QStringLiteral("导    入"), QRect(16, 35, 90, 35));
-    清空按钮 = button(外形框1, "清空按钮", QStringLiteral("清    空"), QRect(17, 88, 90, 35));
-    删除按钮 = button(外形框1, "删除按钮", QStringLiteral("删    除"), QRect(16, 139, 90, 35));
-    一级相同 = button(外形框1, "一级相同", QStringLiteral("一级相同"), QRect(16, 195, 90, 35));
-    二级相同 = button(外形框1, "二级相同", QStringLiteral("二级相同"), QRect(16, 251, 90, 35));
-    三级相同 = button(外形框1, "三级相同", QStringLiteral("三级相同"), QRect(16, 307, 90, 35));
-    类型相同 = button(外形框1, "类型相同", QStringLiteral("类型相同"), QRect(16, 363, 90, 35));
-    提交 = button(外形框1, "提交", QStringLiteral("提    交"), QRect(16, 419, 90, 35));
-    清空 = button(外形框1, "清空", QStringLiteral("清    空"), QRect(16, 475, 90, 35));
-    返回 = button(外形框1, "返回", QStringLiteral("返    回"), QRect(16, 531, 90, 35));
+    导入按钮 = core::formButton(外形框1, "导入按钮", QStringLiteral("导    入"), QRect(16, 35, 90, 35));
+    清空按钮 = core::formButton(外形框1, "清空按钮", QStringLiteral("清    空"), QRect(17, 88, 90, 35));
+    删除按钮 = core::formButton(外形框1, "删除按钮", QStringLiteral("删    除"), QRect(16, 139, 90, 35));
+    一级相同 = core::formButton(外形框1, "一级相同", QStringLiteral("一级相同"), QRect(16, 195, 90, 35));
+    二级相同 = core::formButton(外形框1, "二级相同", QStringLiteral("二级相同"), QRect(16, 251, 90, 35));
+    三级相同 = core::formButton(外形框1, "三级相同", QStringLiteral("三级相同"), QRect(16, 307, 90, 35));
+    类型相同 = core::formButton(外形框1, "类型相同", QStringLiteral("类型相同"), QRect(16, 363, 90, 35));
+    提交 = core::formButton(外形框1, "提交", QStringLiteral("提    交"), QRect(16, 419, 90, 35));
+    清空 = core::formButton(外形框1, "清空", QStringLiteral("清    空"), QRect(16, 475, 90, 35));
+    返回 = core::formButton(外形框1, "返回", QStringLiteral("返    回"), QRect(16, 531, 90, 35));
 
     connect(导入按钮, &QPushButton::clicked, this, &SubmissionWindow::importFiles);
     connect(清空按钮, &QPushButton::clicked, this, &SubmissionWindow::clearImportGrid);
@@ -178,15 +157,15 @@ void SubmissionWindow::buildImportTab(QWidget *page)
 
 void SubmissionWindow::buildListTab(QWidget *page)
 {
-    状态1 = label(page, "状态1", QStringLiteral("……"), QRect(118, 24, 776, 32));
+    状态1 = core::plainLabel(page, "状态1", QStringLiteral("……"), QRect(118, 24, 776, 32));
     外形框2 = named(new QFrame(page), "外形框2");
     外形框2->setGeometry(1119, 64, 126, 544);
-    获取列表 = button(外形框2, "获取列表", QStringLiteral("获取列表"), QRect(15, 200, 95, 35));
-    打开文件 = button(外形框2, "打开文件", QStringLiteral("打开文件"), QRect(15, 256, 95, 35));
-    修改 = button(外形框2, "修改", QStringLiteral("提交修改"), QRect(15, 312, 95, 35));
-    打开网页 = button(外形框2, "打开网页", QStringLiteral("打开网页"), QRect(15, 368, 95, 35));
-    删除文件 = button(外形框2, "删除文件", QStringLiteral("删除文件"), QRect(15, 424, 95, 35));
-    按钮1 = button(外形框2, "按钮1", QStringLiteral("返    回"), QRect(15, 480, 95, 35));
+    获取列表 = core::formButton(外形框2, "获取列表", QStringLiteral("获取列表"), QRect(15, 200, 95, 35));
+    打开文件 = core::formButton(外形框2, "打开文件", QStringLiteral("打开文件"), QRect(15, 256, 95, 35));
+    修改 = core::formButton(外形框2, "修改", QStringLiteral("提交修改"), QRect(15, 312, 95, 35));
+    打开网页 = core::formButton(外形框2, "打开网页", QStringLiteral("打开网页"), QRect(15, 368, 95, 35));
+    删除文件 = core::formButton(外形框2, "删除文件", QStringLiteral("删除文件"), QRect(15, 424, 95, 35));
+    按钮1 = core::formButton(外形框2, "按钮1", QStringLiteral("返    回"), QRect(15, 480, 95, 35));
     connect(按钮1, &QPushButton::clicked, this, &SubmissionWindow::leaveSubmissionWindow);
 }
 
