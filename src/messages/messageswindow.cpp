@@ -4,6 +4,7 @@
 #include "core/programstate.h"
 #include "core/services.h"
 #include "core/session.h"
+#include "core/tempdownload.h"
 #include "core/typedtext.h"
 #include "messages/messagelist.h"
 #include "messages/recipients.h"
@@ -190,28 +191,15 @@ void MessagesWindow::takeDownloadHeader(const wire::Reply &r)
         wire::beginDownload(slots_.messagesDownload, *slots_.messagesConnection, services_.tempFolder(), r.text());
     if (result == wire::HeaderResult::NameTooLong) {
         进度条1->hide();
-        services_.prompts.message(this, QStringLiteral("文件名太长，不能保存到本地！"));
+        services_.prompts.message(this, core::downloadNameTooLongText());
     }
 }
 
 void MessagesWindow::takeDownloadChunk(const wire::Reply &r)
 {
     wire::DownloadState &download = slots_.messagesDownload;
-    switch (wire::receiveDownloadChunk(download, *slots_.messagesConnection, r.bytes())) {
-    case wire::ChunkResult::Written:
-        进度条1->setValue(wire::downloadPercent(download));
-        break;
-    case wire::ChunkResult::Completed:
-        进度条1->setValue(100);
-        进度条1->hide();
-        services_.shell.openFile(services_.tempFolder() + QLatin1Char('/') + download.fileName);
-        break;
-    case wire::ChunkResult::ReAsked:
-    case wire::ChunkResult::Overrun:
-    case wire::ChunkResult::WriteFailed:
-    case wire::ChunkResult::NoFile:
-        break; // asked again, or stopped without a word, as every download does
-    }
+    core::showDownloadChunk(wire::receiveDownloadChunk(download, *slots_.messagesConnection, r.bytes()), download,
+                            *进度条1, services_);
 }
 
 void MessagesWindow::takeNextChunkRequest(const wire::Reply &)

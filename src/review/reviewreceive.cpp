@@ -6,6 +6,7 @@
 #include "core/programstate.h"
 #include "core/services.h"
 #include "core/session.h"
+#include "core/tempdownload.h"
 #include "platform/grid.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -73,28 +74,15 @@ void ReviewWindow::takeDownloadHeader(const wire::Reply &reply)
         wire::beginDownload(slots_.reviewDownload, *slots_.reviewConnection, services_.tempFolder(), reply.text());
     if (r == wire::HeaderResult::NameTooLong) {
         进度条1->hide();
-        message(QStringLiteral("文件名太长，不能保存到本地！"));
+        message(core::downloadNameTooLongText());
     }
 }
 
 void ReviewWindow::takeDownloadChunk(const wire::Reply &reply)
 {
     wire::DownloadState &download = slots_.reviewDownload;
-    switch (wire::receiveDownloadChunk(download, *slots_.reviewConnection, reply.bytes())) {
-    case wire::ChunkResult::Written:
-        进度条1->setValue(wire::downloadPercent(download));
-        break;
-    case wire::ChunkResult::Completed:
-        进度条1->setValue(100);
-        进度条1->hide();
-        services_.shell.openFile(QDir(services_.tempFolder()).filePath(download.fileName));
-        break;
-    case wire::ChunkResult::ReAsked:
-    case wire::ChunkResult::Overrun:
-    case wire::ChunkResult::WriteFailed:
-    case wire::ChunkResult::NoFile:
-        break;
-    }
+    core::showDownloadChunk(wire::receiveDownloadChunk(download, *slots_.reviewConnection, reply.bytes()), download,
+                            *进度条1, services_);
 }
 
 void ReviewWindow::takeNextChunkWord(const wire::Reply &)

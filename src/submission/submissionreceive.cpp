@@ -5,6 +5,7 @@
 #include "core/programstate.h"
 #include "core/services.h"
 #include "core/session.h"
+#include "core/tempdownload.h"
 #include "platform/grid.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -68,20 +69,14 @@ void SubmissionWindow::takeDownloadHeader(const wire::Reply &reply)
     // Every header of three parts resets the bar, also one whose file cannot be opened.
     进度条2->setValue(0);
     if (result == wire::HeaderResult::NameTooLong)
-        services_.prompts.message(this, QStringLiteral("文件名太长，本机不能保存此文件！"));
+        services_.prompts.message(this, core::downloadNameTooLongText());
 }
 
 void SubmissionWindow::takeDownloadChunk(const wire::Reply &reply)
 {
     wire::DownloadState &d = slots_.submissionDownload;
-    const wire::ChunkResult result = wire::receiveDownloadChunk(d, *slots_.submissionConnection, reply.bytes());
-    if (result != wire::ChunkResult::Written && result != wire::ChunkResult::Completed)
-        return;
-    进度条2->setValue(wire::downloadPercent(d));
-    if (result == wire::ChunkResult::Completed) {
-        进度条2->hide();
-        services_.shell.openFile(services_.tempFolder() + QLatin1Char('/') + d.fileName);
-    }
+    core::showDownloadChunk(wire::receiveDownloadChunk(d, *slots_.submissionConnection, reply.bytes()), d, *进度条2,
+                            services_);
 }
 
 // ---- uploads ----

@@ -546,7 +546,7 @@ private Q_SLOTS:
         // 100 Chinese characters: 200 bytes in GBK, 300 in UTF-8, more than a file name may hold.
         f.server.pushToClients(gbk("QQXZWJ⊙") + wire::toGbk(QString(100, QChar(0x6587))) + gbk(".pdf⊙5"));
         QVERIFY(f.waitForPrompts(1));
-        QCOMPARE(f.prompts.texts(), QStringList{u("文件名太长，本机不能保存此文件！")});
+        QCOMPARE(f.prompts.texts(), QStringList{u("文件名太长，不能保存到本地！")});
         QCOMPARE(o.window->进度条2->value(), 0);
         QVERIFY(!f.server.received().contains(gbk("下载开始≌1")));
     }

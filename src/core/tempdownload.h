@@ -1,0 +1,23 @@
+#pragma once
+// What the working windows do with the files they fetch into TEMP to open them: the progress
+// bar follows the chunks, and a whole file is opened with the program the desktop has for it.
+#include "wire/transfer.h"
+
+#include <QString>
+
+class QProgressBar;
+
+namespace core {
+
+struct Services;
+
+// Said by every window when the server offers a name too long to be saved in TEMP.
+QString downloadNameTooLongText();
+
+// After one chunk has been taken: a written chunk moves the bar; the last one fills it, hides
+// it and opens the file. Other results leave everything as it is (the chunk was asked again, or
+// the download stopped without a word).
+void showDownloadChunk(wire::ChunkResult result, const wire::DownloadState &download, QProgressBar &bar,
+                       const Services &services);
+
+} // namespace core
