@@ -1,6 +1,7 @@
 #include "submission/submittedlist.h"
 
 #include "core/gridsort.h"
+#include "core/sortmark.h"
 #include "platform/grid.h"
 #include "wire/gbk.h"
 #include "wire/protocol.h"
@@ -13,22 +14,9 @@ constexpr quint32 kRed = 0x0000FF;
 constexpr quint32 kBlack = 0;
 
 QString rejected() { return QStringLiteral("未通过"); }
-QString ascendingArrow() { return QStringLiteral("▲"); }
-QString descendingArrow() { return QStringLiteral("▼"); }
 } // namespace
 
 quint32 reviewStatusColour(const QString &status) { return status == rejected() ? kRed : kBlack; }
-
-QString sortArrow(bool ascending) { return ascending ? ascendingArrow() : descendingArrow(); }
-
-QString withoutSortArrow(const QString &title)
-{
-    if (!title.contains(ascendingArrow()) && !title.contains(descendingArrow()))
-        return title;
-    QByteArray bytes = wire::toGbk(title);
-    bytes.chop(2);
-    return wire::fromGbk(bytes);
-}
 
 int sortCompareKind(int cursorColumn) { return cursorColumn == kFileNameColumn ? 0 : 1; }
 
@@ -43,7 +31,7 @@ void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &sub
 {
     for (int c = 0; c < grid.gridColumnCount(); ++c) {
         const QString title = grid.cellText(0, c);
-        const QString bare = withoutSortArrow(title);
+        const QString bare = core::withoutSortMark(title);
         if (bare != title)
             grid.setCellText(0, c, bare);
     }
@@ -51,7 +39,7 @@ void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &sub
     submittedSortAscending = !submittedSortAscending;
     const int cursorColumn = grid.cursorColumn();
     if (cursorColumn >= 0)
-        grid.setCellText(0, cursorColumn, grid.cellText(0, cursorColumn) + sortArrow(submittedSortAscending));
+        grid.setCellText(0, cursorColumn, core::withSortMark(grid.cellText(0, cursorColumn), submittedSortAscending ? 1 : 0));
     if (n > 2)
         core::sortGridByColumn(&grid, clickedColumn, sortCompareKind(cursorColumn), true,
                                submittedSortAscending ? 1 : 0, n);

@@ -31,12 +31,6 @@ enum SubmittedColumn {
 // A review status is drawn red (Windows colour value 0x0000FF) when it is "未通过", else black.
 quint32 reviewStatusColour(const QString &status);
 
-// "▲" while the list sorts ascending, "▼" otherwise.
-QString sortArrow(bool ascending);
-
-// A title holding "▲" or "▼" loses its last 2 GBK bytes (the arrow appended by a click).
-QString withoutSortArrow(const QString &title);
-
 // Keys compare as numbers while the cursor stands in column 1, as texts in any other column.
 int sortCompareKind(int cursorColumn);
 

@@ -143,6 +143,8 @@ void TestListFill::sortMarks_data()
     QTest::newRow("ascending mark") << u("文件名称▲") << u("文件名称");
     QTest::newRow("descending mark") << u("提交人▼") << u("提交人");
     QTest::newRow("no mark") << u("审核人") << u("审核人");
+    QTest::newRow("latin title") << u("ID▲") << u("ID");
+    QTest::newRow("empty") << QString() << QString();
     // The last two bytes go, whatever they are: a mark inside the title costs its last character.
     QTest::newRow("mark inside") << u("▲未通过原因") << u("▲未通过原");
 }

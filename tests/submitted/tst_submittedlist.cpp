@@ -65,23 +65,6 @@ class TestSubmittedList : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void arrowRemoval_data()
-    {
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("bare");
-        QTest::newRow("ascending") << u("文件名称▲") << u("文件名称");
-        QTest::newRow("descending") << u("审核状态▼") << u("审核状态");
-        QTest::newRow("latin title") << u("ID▲") << u("ID");
-        QTest::newRow("no arrow") << u("提交人") << u("提交人");
-        QTest::newRow("empty") << QString() << QString();
-    }
-    void arrowRemoval()
-    {
-        QFETCH(QString, title);
-        QFETCH(QString, bare);
-        QCOMPARE(withoutSortArrow(title), bare);
-    }
-
     // A run of clicks from the program's start: the rows after each click, the titles after
     // the last, and the flag that stays behind for the next opening.
     void clicks_data()
