@@ -97,7 +97,7 @@ void SubmissionWindow::validateEditedCell(int row, int column)
     }
 }
 
-void SubmissionWindow::fillDownColumn(int column)
+void SubmissionWindow::rewriteColumn(int column, int firstWritten, QStringList (*rule)(const QStringList &))
 {
     const int n = 高级表格1->gridRowCount();
     if (n <= 1)
@@ -105,23 +105,14 @@ void SubmissionWindow::fillDownColumn(int column)
     QStringList cells;
     for (int r = 1; r < n; ++r)
         cells << cell(r, column);
-    const QStringList filled = fillDown(cells);
-    for (int r = 1; r < n; ++r)
-        高级表格1->setCellText(r, column, filled.at(r - 1));
+    const QStringList rewritten = rule(cells);
+    for (int r = firstWritten; r < n; ++r)
+        高级表格1->setCellText(r, column, rewritten.at(r - 1));
 }
 
-void SubmissionWindow::copyTypeToAllRows()
-{
-    const int n = 高级表格1->gridRowCount();
-    if (n <= 1)
-        return;
-    QStringList cells;
-    for (int r = 1; r < n; ++r)
-        cells << cell(r, kTypeColumn);
-    const QStringList copied = copyFirstToAll(cells);
-    for (int r = 2; r < n; ++r)
-        高级表格1->setCellText(r, kTypeColumn, copied.at(r - 1));
-}
+void SubmissionWindow::fillDownColumn(int column) { rewriteColumn(column, 1, fillDown); }
+
+void SubmissionWindow::copyTypeToAllRows() { rewriteColumn(kTypeColumn, 2, copyFirstToAll); }
 
 void SubmissionWindow::deleteImportRow()
 {

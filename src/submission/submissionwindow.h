@@ -97,6 +97,8 @@ public:
     void importFiles();
     void fillColumnChoices(int row, int column);
     void validateEditedCell(int row, int column);
+    // The file rows' cells of a column, rewritten by rule from row firstWritten on.
+    void rewriteColumn(int column, int firstWritten, QStringList (*rule)(const QStringList &));
     void fillDownColumn(int column);
     void copyTypeToAllRows();
     void deleteImportRow();
