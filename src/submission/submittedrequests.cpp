@@ -52,18 +52,9 @@ QByteArray downloadRequest(const QString &serverPath, const QString &fileNumber,
                                                      wire::toGbk(fileNumber), wire::toGbk(user)});
 }
 
-QString bareFileName(const QString &name)
-{
-    const qsizetype cut = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
-    const QString bare = name.mid(cut + 1);
-    if (bare == QStringLiteral(".") || bare == QStringLiteral(".."))
-        return {};
-    return bare;
-}
-
 QString localCopyPath(const QString &tempFolder, const QString &name)
 {
-    const QString bare = bareFileName(name);
+    const QString bare = wire::bareFileName(name);
     return bare.isEmpty() ? QString() : QDir(tempFolder).filePath(bare);
 }
 

@@ -27,12 +27,8 @@ QString serverPath(const QString &column1, const QString &column2, const QString
 // "请求下载≌" + server path + "≌提交者≌" + number + "≌" + user.
 QByteArray downloadRequest(const QString &serverPath, const QString &fileNumber, const QString &user);
 
-// A name from the server used as a file name of the TEMP folder: what comes after its last "\"
-// or "/"; the empty text when that names no file ("", ".", ".."), so that no list cell can make
-// the client read or delete a file outside TEMP.
-QString bareFileName(const QString &name);
-
-// tempFolder + "/" + the bare name, or the empty text when the name has none.
+// tempFolder + "/" + the bare name (wire::bareFileName), or the empty text when the name has
+// none, so that no list cell can make the client read or delete a file outside TEMP.
 QString localCopyPath(const QString &tempFolder, const QString &name);
 
 } // namespace submission

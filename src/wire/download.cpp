@@ -21,18 +21,6 @@ void sendNext(MessageSink &sink) { sink.sendText(gbk("下载开始≌1")); }
 void sendAgain(MessageSink &sink) { sink.sendText(gbk("下载重新≌1")); }
 void sendDone(MessageSink &sink) { sink.sendText(gbk("下载完成≌1")); }
 
-// The name a server or a grid cell gives is used as a bare file name inside the TEMP folder:
-// whatever comes up to the last "\" or "/" is dropped, and names that would stand for a
-// folder ("", ".", "..") give the empty name.
-QString bareFileName(const QString &name)
-{
-    const qsizetype cut = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
-    const QString bare = name.mid(cut + 1);
-    if (bare == QStringLiteral(".") || bare == QStringLiteral(".."))
-        return {};
-    return bare;
-}
-
 QString targetPath(const QString &tempFolder, const QString &bareName)
 {
     return QDir(tempFolder).filePath(bareName);
@@ -102,6 +90,15 @@ void takeBack(QFile &file, qint64 size)
     file.seek(size);
 }
 } // namespace
+
+QString bareFileName(const QString &name)
+{
+    const qsizetype cut = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
+    const QString bare = name.mid(cut + 1);
+    if (bare == QStringLiteral(".") || bare == QStringLiteral(".."))
+        return {};
+    return bare;
+}
 
 DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                                       const QString &localFileName, const QByteArray &requestText)

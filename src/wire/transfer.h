@@ -29,6 +29,11 @@ struct DownloadState {
     std::atomic<bool> active{false}; // unused by the account window's update download
 };
 
+// The name a server or a grid cell gives, used as a bare file name inside the TEMP folder:
+// whatever comes up to the last "\" or "/" is dropped, and names that would stand for a folder
+// ("", ".", "..") give the empty name, so that no name can reach a file outside TEMP.
+QString bareFileName(const QString &name);
+
 enum class DownloadRequestResult {
     Sent,          // active set, request sent: the window shows its bar at 0
     Busy,          // a download runs: "文件正在下载中，请稍后……" self-closing, title "请稍后"

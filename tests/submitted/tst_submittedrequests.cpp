@@ -3,6 +3,7 @@
 #include "submission/modifyrules.h"
 #include "submission/submittedrequests.h"
 #include "wire/gbk.h"
+#include "wire/transfer.h"
 
 #include <QDir>
 #include <QTest>
@@ -77,7 +78,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, bare);
-        QCOMPARE(bareFileName(name), bare);
+        QCOMPARE(wire::bareFileName(name), bare);
         const QString temp = QStringLiteral("/prog/TEMP");
         const QString path = localCopyPath(temp, name);
         if (bare.isEmpty()) {
