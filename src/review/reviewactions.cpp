@@ -91,7 +91,13 @@ void ReviewWindow::approveRow(const QString &fileNumber, int row, int inBatch)
         状态->setText(*refused);
         return;
     }
-    sendText(approveRequest(cells, row, session_.currentUserName(), session_.reviewLevel()));
+    sendRowRequest(approveRequest(cells, row, session_.currentUserName(), session_.reviewLevel()), row, fileNumber);
+}
+
+void ReviewWindow::sendRowRequest(const QByteArray &request, int row, const QString &fileNumber)
+{
+    sendText(request);
+    // The answer echoes the row; it is matched to the file sent from there.
     echoedRows_.sent(row, fileNumber);
     disableReviewButtons();
 }
@@ -128,9 +134,7 @@ void ReviewWindow::rejectChosenFile()
         message(*refused, QStringLiteral("提示"));
         return;
     }
-    sendText(rejectRequest(cells, row, session_.currentUserName(), reason, session_.reviewLevel()));
-    echoedRows_.sent(row, number);
-    disableReviewButtons();
+    sendRowRequest(rejectRequest(cells, row, session_.currentUserName(), reason, session_.reviewLevel()), row, number);
 }
 
 void ReviewWindow::cancelReview()
@@ -145,9 +149,7 @@ void ReviewWindow::cancelReview()
         message(*refused);
         return;
     }
-    sendText(cancelRequest(cells, row, session_.currentUserName(), session_.reviewLevel()));
-    echoedRows_.sent(row, number);
-    disableReviewButtons();
+    sendRowRequest(cancelRequest(cells, row, session_.currentUserName(), session_.reviewLevel()), row, number);
 }
 
 void ReviewWindow::openPublishedPage()

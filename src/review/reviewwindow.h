@@ -61,6 +61,8 @@ public:
     int refreshRow(const QString &fileNumber, int row);
     // The cursor row's file refreshed from the server: its row now (below 1: no file chosen, or
     // gone), with its number in fileNumber.
+    // Sends an action on the file at row; its answer will name the row.
+    void sendRowRequest(const QByteArray &request, int row, const QString &fileNumber);
     int refreshChosenRow(QString &fileNumber);
     void approveRow(const QString &fileNumber, int row, int inBatch);
 
