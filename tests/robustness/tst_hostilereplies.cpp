@@ -3,6 +3,8 @@
 // of range and text that is no GBK, with lists whose digests hold but whose records are wrong,
 // and as plain noise. Afterwards each window still does its work with the double. The run is
 // meant for the sanitizer builds, where a read past a field or a bad index fails it.
+#include "../account/accountfixture.h"
+#include "core/accountwindow.h"
 #include "core/programstate.h"
 #include "messages/messageswindow.h"
 #include "platform/grid.h"
@@ -14,6 +16,8 @@
 #include "wire/protocol.h"
 #include "wire/transfermarkers.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -174,10 +178,34 @@ void push(testsupport::WindowFixture &f, const QList<QByteArray> &messages)
 class TestHostileReplies : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void accountWindow();
     void submissionWindow();
     void reviewWindow();
     void messagesWindow();
 };
+
+void TestHostileReplies::accountWindow()
+{
+    accounttest::Fixture f;
+    auto w = f.open(0);
+    QVERIFY(f.server.waitForClients(1));
+    QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith("HQYH"); }));
+    QList<QByteArray> words = kTransferWords;
+    // "XGMM" is left out: the answer to a password change closes the window, whatever it says.
+    words << QByteArrayLiteral("YZJG") << QByteArrayLiteral("YWSJ") << QByteArrayLiteral("YHLB");
+    push(f, corpus(words, {QByteArrayLiteral("YHLB") + gbk("一级审核"), QByteArrayLiteral("YHLB") + gbk("二级审核"),
+                           QByteArrayLiteral("YHLB")}));
+    QVERIFY(w->isVisible());
+    QCOMPARE(f.loginNotices, 0); // no word of the server logs anybody in
+
+    // Still at work: a login with the double's password goes through.
+    f.prompts.shown.clear();
+    w->登陆名组合框->setEditText(QStringLiteral("张老师"));
+    w->登陆密码编辑框->setText(QStringLiteral("123456"));
+    QTest::mouseClick(w->登录钮, Qt::LeftButton);
+    QVERIFY(f.waitFor([&] { return f.loginNotices == 1; }));
+    QCOMPARE(f.session().currentUserName(), QStringLiteral("张老师"));
+}
 
 void TestHostileReplies::submissionWindow()
 {
