@@ -1,16 +1,23 @@
 #!/bin/sh
-# Builds the benchmarks in Release and runs the transfer benchmark at full size (256 MiB),
-# printing its figures. BUILD_DIR chooses the build folder (default: build-bench beside the
-# sources); arguments are passed on to bench_transfer, e.g. --size-mib 32 for a quick run.
+# Builds the benchmarks in Release and runs one, printing its figures. The first argument names
+# it: transfer (the default: a 256 MiB upload and download between the transfer code and the
+# server double), submission (20 files of 10 MiB submitted through the submission window) or
+# submittedlist (10,000 and 100,000 rows filled into and sorted in the submitted-files list).
+# The other arguments are passed on, e.g. "transfer --size-mib 32" for a quick run. BUILD_DIR
+# chooses the build folder (default: build-bench beside the sources).
 set -eu
 sources=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$sources/build-bench}
+bench=transfer
+case "${1:-}" in
+  transfer|submission|submittedlist) bench=$1; shift ;;
+esac
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! { cmake -S "$sources" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build "$build" --target bench_transfer --parallel "$(nproc 2>/dev/null || echo 2)"; } >"$log" 2>&1; then
+       cmake --build "$build" --target "bench_$bench" --parallel "$(nproc 2>/dev/null || echo 2)"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "run.sh: the build failed" >&2
     exit 1
 fi
-"$build/bench/transfer/bench_transfer" "$@"
+"$build/bench/$bench/bench_$bench" "$@"
