@@ -6,13 +6,19 @@
 
 namespace core {
 
-const QString kSeparatorRefusedText = QStringLiteral("输入的内容中不能含有字符“≌”，请修改后重试！");
+const QString kSeparatorRefusedText = separatorRefusedText(QStringLiteral("≌"));
 const QString kUnsendableRefusedText = QStringLiteral("输入的内容中含有不能使用的字符，请修改后重试！");
+
+QString separatorRefusedText(const QString &separator)
+{
+    return QStringLiteral("输入的内容中不能含有字符“%1”，请修改后重试！").arg(separator);
+}
 
 QString typedTextRefusal(const QString &text, wire::FieldLevel level)
 {
-    if (wire::carriesForbiddenSeparator(text, level))
-        return kSeparatorRefusedText;
+    const QByteArray separator = wire::forbiddenSeparatorIn(wire::toGbk(text), level);
+    if (!separator.isEmpty())
+        return separatorRefusedText(wire::fromGbk(separator));
     if (!wire::fitsGbk(text))
         return kUnsendableRefusedText;
     return {};

@@ -13,6 +13,8 @@ namespace core {
 
 struct Services;
 
+// The refusal that names the separator found in the text.
+QString separatorRefusedText(const QString &separator);
 extern const QString kSeparatorRefusedText; // "输入的内容中不能含有字符“≌”，请修改后重试！"
 extern const QString kUnsendableRefusedText; // "输入的内容中含有不能使用的字符，请修改后重试！"
 

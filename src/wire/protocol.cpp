@@ -13,19 +13,24 @@ QByteArray commandText(const QByteArray &word, const QList<QByteArray> &fields)
     return out;
 }
 
-bool carriesForbiddenSeparator(const QByteArray &gbkText, FieldLevel level)
+QByteArray forbiddenSeparatorIn(const QByteArray &gbkText, FieldLevel level)
 {
     if (level == FieldLevel::Command)
-        return gbkIndexOf(gbkText, kFieldSeparator) >= 0;
+        return gbkIndexOf(gbkText, kFieldSeparator) >= 0 ? kFieldSeparator : QByteArray();
     // The composite separators are made of the single ones, but listing them keeps the rule
     // readable against the table of separators.
     for (const QByteArray *sep : {&kFieldSeparator, &kRecordMark, &kRecordFieldSeparator,
                                   &kColumnFieldSeparator, &kRegistrationHead, &kRegistrationMark,
                                   &kRegistrationFieldSeparator, &kAnnouncementMarker}) {
         if (gbkIndexOf(gbkText, *sep) >= 0)
-            return true;
+            return *sep;
     }
-    return false;
+    return {};
+}
+
+bool carriesForbiddenSeparator(const QByteArray &gbkText, FieldLevel level)
+{
+    return !forbiddenSeparatorIn(gbkText, level).isEmpty();
 }
 
 bool carriesForbiddenSeparator(const QString &text, FieldLevel level)

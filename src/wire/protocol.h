@@ -27,6 +27,10 @@ QByteArray commandText(const QByteArray &word, const QList<QByteArray> &fields =
 // columns, user) on the server.
 enum class FieldLevel { Command, Record };
 
+// The first separator of that level found in a typed or picked text (GBK bytes), or an empty
+// text when it may be sent.
+QByteArray forbiddenSeparatorIn(const QByteArray &gbkText, FieldLevel level);
+
 // True when a typed or picked text may not be sent at that level; the window then refuses.
 bool carriesForbiddenSeparator(const QByteArray &gbkText, FieldLevel level);
 bool carriesForbiddenSeparator(const QString &text, FieldLevel level);

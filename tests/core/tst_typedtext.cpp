@@ -41,6 +41,7 @@ private Q_SLOTS:
         QTest::newRow("separator") << QStringLiteral("张≌三") << core::kSeparatorRefusedText;
         QTest::newRow("hangul") << QStringLiteral("한글") << core::kUnsendableRefusedText;
         QTest::newRow("both: the separator's box") << QStringLiteral("한≌") << core::kSeparatorRefusedText;
+        QTest::newRow("record separator in a command field") << QStringLiteral("a∝b") << none;
     }
 
     void refusal()
@@ -59,6 +60,26 @@ private Q_SLOTS:
             QCOMPARE(f.prompts.shown.at(0).text, box);
             QCOMPARE(f.prompts.shown.at(0).title, QStringLiteral("提示"));
         }
+    }
+
+    // Inside a record the box names the separator the text holds, not always "≌".
+    void recordRefusal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("field separator") << QStringLiteral("教案≌1") << QStringLiteral("≌");
+        QTest::newRow("record field separator") << QStringLiteral("教案∝1") << QStringLiteral("∝");
+        QTest::newRow("record mark") << QStringLiteral("⊙教案") << QStringLiteral("⊙");
+        QTest::newRow("column separator") << QStringLiteral("语文÷数学") << QStringLiteral("÷");
+        QTest::newRow("announcement marker") << QStringLiteral("aQQCSWJb") << QStringLiteral("QQCSWJ");
+        QTest::newRow("plain") << QStringLiteral("教案.pdf") << QString();
+    }
+    void recordRefusal()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        QCOMPARE(core::typedTextRefusal(text, wire::FieldLevel::Record),
+                 named.isEmpty() ? QString() : QStringLiteral("输入的内容中不能含有字符“%1”，请修改后重试！").arg(named));
     }
 
     void texts()

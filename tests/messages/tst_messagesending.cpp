@@ -85,15 +85,17 @@ void MessageSendingTest::notSent_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QStringList>("boxes");
-    const QString separator = QStringLiteral("输入的内容中不能含有字符“≌”，请修改后重试！");
+    const auto separator = [](const char16_t *named) {
+        return QStringLiteral("输入的内容中不能含有字符“%1”，请修改后重试！").arg(QString::fromUtf16(named));
+    };
     QTest::newRow("both empty") << QString() << QString() << true
                                 << QStringList{QStringLiteral("不能内容框和文件框同时为空！")};
     QTest::newRow("answered No") << QStringLiteral("你好") << QString() << false
                                  << QStringList{QStringLiteral("您确定发送[无]给指定用户吗?")};
-    QTest::newRow("field separator") << QStringLiteral("a≌b") << QString() << true << QStringList{separator};
-    QTest::newRow("record separator") << QStringLiteral("a∝b") << QString() << true << QStringList{separator};
+    QTest::newRow("field separator") << QStringLiteral("a≌b") << QString() << true << QStringList{separator(u"≌")};
+    QTest::newRow("record separator") << QStringLiteral("a∝b") << QString() << true << QStringList{separator(u"∝")};
     QTest::newRow("separator in the file name") << QString() << QStringLiteral("/tmp/a⊙b.txt") << true
-                                                << QStringList{separator};
+                                                << QStringList{separator(u"⊙")};
     QTest::newRow("not GBK") << QStringLiteral("한글") << QString() << true
                              << QStringList{QStringLiteral("输入的内容中含有不能使用的字符，请修改后重试！")};
 }
