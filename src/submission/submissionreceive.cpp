@@ -124,7 +124,11 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
         wire::markUploadFailed(u, steps->underReview);
         进度条1->hide();
     };
-    if (!steps->closeAfter)
+    // Once the flags are set the worker goes on, and may announce its next file while the box
+    // is open: the file of this upload is closed before then, so that closing it after the box
+    // cannot close the next one's.
+    const bool closeFirst = !steps->closeAfter || !steps->flagsAfterMessage;
+    if (closeFirst)
         wire::closeUploadFile(u);
     if (steps->barTo100)
         进度条1->setValue(100);
@@ -133,7 +137,7 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
     services_.prompts.message(this, steps->message);
     if (steps->flagsAfterMessage)
         fail();
-    if (steps->closeAfter)
+    if (!closeFirst)
         wire::closeUploadFile(u);
 }
 

@@ -160,6 +160,27 @@ private Q_SLOTS:
         QCOMPARE(startingWith(f_->received(), gbk("WJCZ")).size(), 0);
     }
 
+    // The server refuses the first file while its box is open, the worker goes on to the next
+    // file meanwhile, and the user's OK must not stop that next upload.
+    void nextUploadSurvivesTheBoxOfTheLast()
+    {
+        QVERIFY(open());
+        const QByteArray second = testfiles::noise(1300000, 5);
+        import({file(u("甲.pdf"), "first"), file(u("乙.pdf"), second)});
+        f_->server.abortUpload(gbk("文件正在审核"));
+        f_->prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &s) {
+            if (s.text == u("此文件正在审核，不能修改！")) // the user reads it while the next file goes
+                QVERIFY(f_->server.waitForReceived(
+                    [](const QByteArray &m) { return m.contains(gbk("乙.pdf")) && m.startsWith("QQCSWJ"); }));
+        };
+        submit();
+        QVERIFY(finished());
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("服务器写入错误"), u("已上传并登记，OK！")}));
+        const docserver::DataStore data = f_->server.data();
+        QCOMPARE(testfiles::readAll(data.documentPath(gbk("教学资源"), gbk("语文"), gbk("一年级"), gbk("乙.pdf"))),
+                 second);
+    }
+
     // Three files, one already on the server: the queue, the controls while it runs, the final
     // states, the registration and the files that arrived.
     void submitsRegistersAndEnds()
