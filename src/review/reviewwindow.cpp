@@ -156,6 +156,7 @@ void ReviewWindow::done(int result)
     if (slots_.batchApproving) {
         slots_.batchApproving = false;
         slots_.reviewDownload.fileHandle.reset();
+        wire::closeUploadFile(slots_.reviewUpload);
         QThread::msleep(static_cast<unsigned long>(services_.timing.reviewCloseWaitMs));
     }
     // An edited copy still waiting for its end would keep the closed window's handler on the

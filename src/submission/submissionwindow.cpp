@@ -263,6 +263,7 @@ void SubmissionWindow::onSubmissionTabChanged()
         显示表格->raise();
         if (显示表格1->isVisible())
             显示表格1->raise(); // a fetch's cover stays over the list
+        进度条2->raise();      // and a download's bar over both
     }
 }
 
@@ -287,8 +288,10 @@ void SubmissionWindow::onSubmissionWindowMayClose()
 {
     if (!slots_.uploadRunning)
         return;
-    // The worker's file first, then the worker itself, which the handle waits for.
+    // The files first (the worker's and a download's), then the worker itself, which the
+    // handle waits for.
     wire::closeUploadFile(slots_.submissionUpload);
+    slots_.submissionDownload.fileHandle.reset();
     if (slots_.uploadThread)
         slots_.uploadThread->stop();
 }

@@ -62,6 +62,7 @@ void SubmissionWindow::requestSubmittedList()
         wire::commandText(QByteArrayLiteral("YJ"), {wire::toGbk(session_.currentUserName())}));
     显示表格1->show();
     显示表格1->raise();
+    进度条2->raise(); // a download's bar stays in sight
     for (QPushButton *b : {获取列表, 打开文件, 打开网页, 删除文件, 修改})
         b->setEnabled(false);
 }

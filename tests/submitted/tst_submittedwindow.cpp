@@ -161,6 +161,21 @@ private Q_SLOTS:
         QVERIFY(got.startsWith(gbk("演示文件：") + wire::toGbk(name)));
     }
 
+    // The download's bar stays above the list when the user goes to the other tab and back.
+    void downloadBarStaysInSightAcrossTabs()
+    {
+        ListFixture f;
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix);
+        f.doubleClickCell(f.rowOf(u("1")), 2);
+        QVERIFY(f.window->进度条2->isVisible());
+        f.window->选择夹1->setCurrentIndex(0);
+        f.window->选择夹1->setCurrentIndex(1);
+        QVERIFY(f.window->进度条2->isVisible());
+        QCOMPARE(f.window->childAt(f.window->进度条2->geometry().center()), f.window->进度条2);
+    }
+
     void openFileTwiceWaitsForTheFirst()
     {
         ListFixture f;
