@@ -106,17 +106,18 @@ DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, c
     if (state.active)
         return DownloadRequestResult::Busy;
     closeFile(state);
-    // A name from the server must not reach a file outside the TEMP folder; a name that is no
-    // file name has no stale copy to delete.
+    // A name from the server must not reach a file outside the TEMP folder. A name that is no
+    // file name ("", ".", "..", a path ending in a separator) names a folder, which cannot be
+    // deleted to make room: refused as a copy that cannot be let go.
     const QString bare = bareFileName(localFileName);
-    if (!bare.isEmpty()) {
-        const QString path = targetPath(tempFolder, bare);
-        const QFileInfo info(path);
-        if (info.exists() || info.isSymLink()) {
-            // A link goes, whatever it points at; a folder stays.
-            if ((info.isDir() && !info.isSymLink()) || !QFile::remove(path))
-                return DownloadRequestResult::LocalFileOpen;
-        }
+    if (bare.isEmpty())
+        return DownloadRequestResult::LocalFileOpen;
+    const QString path = targetPath(tempFolder, bare);
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        // A link goes, whatever it points at; a folder stays.
+        if ((info.isDir() && !info.isSymLink()) || !QFile::remove(path))
+            return DownloadRequestResult::LocalFileOpen;
     }
     state.active = true;
     sink.sendText(requestText);

@@ -428,7 +428,13 @@ void TestDownload::requestNeverReachesOutsideTemp()
     QCOMPARE(readFile(outside), QByteArray("keep"));
     QVERIFY(!QFile::exists(temp_ + QStringLiteral("/sys1.ini")));
     state.active = false;
-    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral(".."), "REQ"), DownloadRequestResult::Sent);
+    // Names of folders are refused, as copies that cannot be let go, and nothing is sent.
+    const qsizetype sent = sink_.sent.size();
+    for (const QString &folder : {QStringLiteral(".."), QStringLiteral("."), QString(), QStringLiteral("TEMP\\")}) {
+        QCOMPARE(requestDownload(state, sink_, temp_, folder, "REQ"), DownloadRequestResult::LocalFileOpen);
+        QVERIFY(!state.active);
+    }
+    QCOMPARE(sink_.sent.size(), sent);
     QVERIFY(QFileInfo(temp_).isDir());
     QCOMPARE(readFile(outside), QByteArray("keep"));
 }
