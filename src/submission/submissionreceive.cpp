@@ -201,7 +201,7 @@ void SubmissionWindow::fillSubmittedList(const wire::Reply &reply)
     状态1->setText(QStringLiteral("共") + QString::number(显示表格->gridRowCount() - 1)
                    + QStringLiteral("条记录。单击表头可排序。"));
     显示表格1->hide();
-    for (QPushButton *b : {获取列表, 删除文件, 打开网页, 打开文件, 修改})
+    for (QPushButton *b : listButtons())
         b->setEnabled(true);
     显示表格->redraw();
 }

@@ -119,6 +119,8 @@ public:
     void requestDeletion(int row);
 
     // The submitted-files list and the actions on its cursor row (submittedactions.cpp).
+    // The buttons of the submitted-files tab that a pending list request turns off.
+    QList<QPushButton *> listButtons() const;
     void requestSubmittedList();
     void onSubmittedHeaderClicked(int column);
     void showSelectedFileName();

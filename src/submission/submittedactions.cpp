@@ -56,6 +56,8 @@ void SubmissionWindow::connectSubmittedList()
     connect(显示表格, &platform::Grid::cellDoubleClickedAt, this, [this] { requestDownload(); });
 }
 
+QList<QPushButton *> SubmissionWindow::listButtons() const { return {获取列表, 打开文件, 修改, 打开网页, 删除文件}; }
+
 void SubmissionWindow::requestSubmittedList()
 {
     slots_.submissionConnection->sendText(
@@ -63,7 +65,7 @@ void SubmissionWindow::requestSubmittedList()
     显示表格1->show();
     显示表格1->raise();
     进度条2->raise(); // a download's bar stays in sight
-    for (QPushButton *b : {获取列表, 打开文件, 打开网页, 删除文件, 修改})
+    for (QPushButton *b : listButtons())
         b->setEnabled(false);
 }
 
