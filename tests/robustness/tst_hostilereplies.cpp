@@ -173,6 +173,16 @@ void push(testsupport::WindowFixture &f, const QList<QByteArray> &messages)
     QTest::qWait(200);
 }
 
+// True when a data row of the grid shows the text.
+bool holds(const platform::Grid &grid, const QString &text)
+{
+    for (int r = 1; r < grid.gridRowCount(); ++r)
+        for (int c = 0; c < grid.gridColumnCount(); ++c)
+            if (grid.cellText(r, c) == text)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class TestHostileReplies : public QObject {
@@ -225,13 +235,7 @@ void TestHostileReplies::submissionWindow()
     w->选择夹1->setCurrentIndex(1);
     w->显示表格->setGridRowCount(1);
     QTest::mouseClick(w->获取列表, Qt::LeftButton);
-    QVERIFY(f.waitFor([&] {
-        for (int r = 1; r < w->显示表格->gridRowCount(); ++r)
-            for (int c = 0; c < w->显示表格->gridColumnCount(); ++c)
-                if (w->显示表格->cellText(r, c) == QStringLiteral("古诗教案.pdf"))
-                    return true;
-        return false;
-    }));
+    QVERIFY(f.waitFor([&] { return holds(*w->显示表格, QStringLiteral("古诗教案.pdf")); }));
 }
 
 void TestHostileReplies::reviewWindow()
@@ -252,13 +256,7 @@ void TestHostileReplies::reviewWindow()
     f.prompts.shown.clear();
     w->显示表格->setGridRowCount(1);
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("获取未审列表")), Qt::LeftButton);
-    QVERIFY(f.waitFor([&] {
-        for (int r = 1; r < w->显示表格->gridRowCount(); ++r)
-            for (int c = 0; c < w->显示表格->gridColumnCount(); ++c)
-                if (w->显示表格->cellText(r, c) == QStringLiteral("古诗教案.pdf"))
-                    return true;
-        return false;
-    }, 60000));
+    QVERIFY(f.waitFor([&] { return holds(*w->显示表格, QStringLiteral("古诗教案.pdf")); }, 60000));
     w->close();
 }
 
