@@ -20,7 +20,6 @@
 #include "wire/transfer.h"
 #include "wire/transfermarkers.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QUrl>
