@@ -74,21 +74,12 @@ TransferResult TransferClient::upload(const QString &localPath, const QByteArray
         r.error = QStringLiteral("cannot open ") + localPath;
         return r;
     }
-    // A lost connection brings no end word; the wait would last its full ten minutes.
-    bool lost = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-        if (!connection_.isConnected() && !upload_.doneFlag) {
-            lost = true;
-            wire::abortUpload(upload_, {});
-        }
-    });
-    watch.start(500);
-    const bool ended = wire::waitForUpload(upload_, wire::Timing{});
+    wire::UploadTurn turn(upload_);
+    const wire::UploadWaitEnd end = turn.wait(connection_, wire::Timing{});
     r.seconds = double(clock.nsecsElapsed()) / 1e9;
-    if (lost)
+    if (end == wire::UploadWaitEnd::Lost)
         r.error = QStringLiteral("the connection was lost");
-    else if (!ended)
+    else if (end != wire::UploadWaitEnd::Done)
         r.error = QStringLiteral("no end of the upload within the wait");
     else if (upload_.readFailedFlag)
         r.error = QStringLiteral("the local file could not be read");

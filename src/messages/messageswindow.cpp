@@ -285,6 +285,11 @@ void MessagesWindow::setContent(const QString &text)
 
 void MessagesWindow::sendMessage()
 {
+    // One send at a time: the wait for an attachment runs window events, so 发送 can be
+    // clicked again meanwhile.
+    wire::UploadTurn turn(slots_.messagesUpload);
+    if (!turn.held())
+        return;
     const SendPlan plan = planSend(编辑框2->toPlainText(), 编辑框3->text());
     if (plan.bothEmpty) {
         services_.prompts.message(this, QStringLiteral("不能内容框和文件框同时为空！"));
@@ -314,9 +319,10 @@ void MessagesWindow::sendMessage()
         services_.prompts.message(this, notReadable, QStringLiteral("发送失败"));
         return;
     }
-    uploading_ = true;
-    wire::waitForUpload(upload, services_.timing);
-    uploading_ = false;
+    const wire::UploadWaitEnd end = turn.wait(*slots_.messagesConnection, services_.timing);
+    // A window that closed meanwhile sends nothing; a lost connection cannot carry the message.
+    if (end == wire::UploadWaitEnd::Abandoned || end == wire::UploadWaitEnd::Lost)
+        return;
     // A file that could not be read to its end is the same fault as one that cannot be opened.
     if (upload.readFailedFlag) {
         services_.prompts.message(this, notReadable, QStringLiteral("发送失败"));
@@ -389,11 +395,8 @@ void MessagesWindow::openAttachment()
 
 void MessagesWindow::leaveMessagesWindow()
 {
-    // Left while a send waits for its attachment: no word can come any more, so the upload ends
-    // here as failed, rather than the wait running out minutes later and calling the message
-    // sent that went nowhere.
-    if (uploading_)
-        wire::abortUpload(slots_.messagesUpload, QByteArray());
+    // Left while a send waits for its attachment: the wait ends now and sends nothing.
+    wire::abandonUploadWaits(slots_.messagesUpload);
     slots_.messagesConnection->disconnectFromServer();
     close();
 }

@@ -86,7 +86,6 @@ private:
     std::unique_ptr<wire::ReplyTable> receiveTable_;
     bool settingContent_ = false;
     QString lastContent_; // the content box as the limit last let it stand
-    bool uploading_ = false; // a send waits for its attachment's upload
 };
 
 } // namespace messages

@@ -59,7 +59,8 @@ void ReviewWindow::downloadChosenFile()
 void ReviewWindow::uploadEditedCopy()
 {
     // One edited copy at a time: a second announcement would cut into the upload under way.
-    if (uploadWaiting_)
+    wire::UploadTurn turn(slots_.reviewUpload);
+    if (!turn.held())
         return;
     platform::Grid &grid = *显示表格;
     QString number;
@@ -95,9 +96,10 @@ void ReviewWindow::uploadEditedCopy()
         message(uploadFailed(name), QStringLiteral("上传失败"));
         return;
     }
-    uploadWaiting_ = true;
-    wire::waitForUpload(upload, services_.timing);
-    uploadWaiting_ = false;
+    const wire::UploadWaitEnd end = turn.wait(*slots_.reviewConnection, services_.timing);
+    // The window closed meanwhile: nobody waits for the answer any more.
+    if (end == wire::UploadWaitEnd::Abandoned)
+        return;
     // A copy that could not be read to its end is the same fault as one that cannot be opened.
     if (upload.readFailedFlag) {
         message(uploadFailed(name), QStringLiteral("上传失败"));

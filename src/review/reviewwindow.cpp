@@ -160,9 +160,8 @@ void ReviewWindow::done(int result)
         QThread::msleep(static_cast<unsigned long>(services_.timing.reviewCloseWaitMs));
     }
     // An edited copy still waiting for its end would keep the closed window's handler on the
-    // stack for up to ten minutes: it ends here as failed, without a box.
-    if (uploadWaiting_)
-        wire::abortUpload(slots_.reviewUpload, QByteArray());
+    // stack for up to ten minutes: the wait ends here, without a box.
+    wire::abandonUploadWaits(slots_.reviewUpload);
     onReviewWindowDestroyed();
     QDialog::done(result);
 }

@@ -111,7 +111,6 @@ private:
     core::ReviewSlots &slots_;
     wire::ReplyTable replies_;
     EchoedRows echoedRows_;
-    bool uploadWaiting_ = false;
     bool destroyedHandled_ = false;
 };
 

@@ -205,6 +205,12 @@ ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const 
     return ChunkResult::Written;
 }
 
+void releaseDownload(DownloadState &state)
+{
+    closeFile(state);
+    state.active = false;
+}
+
 int downloadPercent(const DownloadState &state)
 {
     // A bar cannot show more than the whole: a download past its size stays at 100.

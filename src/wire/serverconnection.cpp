@@ -52,7 +52,7 @@ ServerConnection::ServerConnection(QObject *parent)
         dispatch();
         // A handler that dropped the connection, or connected it anew, has the last word.
         if (gen == generation_)
-            dropConnection();
+            loseConnection();
     };
     connect(socket_, &QTcpSocket::disconnected, this, lost);
     connect(socket_, &QTcpSocket::errorOccurred, this, [lost](QAbstractSocket::SocketError e) {
@@ -104,6 +104,12 @@ void ServerConnection::dropConnection()
     const std::lock_guard<std::mutex> lock(pendingLock_);
     pending_.clear();
     queuedBytes_ = 0;
+}
+
+void ServerConnection::loseConnection()
+{
+    dropConnection();
+    Q_EMIT connectionLost();
 }
 
 qint64 ServerConnection::bytesPending() const
@@ -226,7 +232,7 @@ void ServerConnection::dispatch()
             f = parseFrame(buffer_, readPos_);
         }
         if (f.status == FrameParse::TooLarge) {
-            dropConnection();
+            loseConnection();
             return;
         }
         if (f.status != FrameParse::Complete)

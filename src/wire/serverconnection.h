@@ -42,6 +42,9 @@ public:
     virtual void sendText(const QByteArray &text) = 0;
     virtual void sendBytes(const QByteArray &bytes) = 0;
 
+    // False once the connection is lost (or was never made); waits on it then end at once.
+    virtual bool isConnected() const { return true; }
+
     // Bytes given to send that have not yet left for the network. A sink that holds nothing
     // (the default) never makes an upload wait.
     virtual qint64 bytesPending() const { return 0; }
@@ -63,7 +66,7 @@ public:
     // Drops any earlier connection first.
     bool connectToServer(int port, const QString &address, Handler handler, int timeoutMs);
     void disconnectFromServer();
-    bool isConnected() const;
+    bool isConnected() const override;
 
     // Thread-safe; a send on a connection that is not connected does nothing.
     void sendText(const QByteArray &text) override;
@@ -77,6 +80,12 @@ public:
     // every whole message that has arrived to the handler, synchronously.
     void pumpArrivals(int ms);
 
+Q_SIGNALS:
+    // The server closed the connection, the network failed, or the stream broke its framing:
+    // on the connection's thread, after the last whole message was delivered. Not emitted when
+    // this side disconnects.
+    void connectionLost();
+
 private:
     void queueSend(const QByteArray &message);
     void flushPending();
@@ -85,6 +94,7 @@ private:
     void scheduleDispatch();
     void dispatch();
     void dropConnection();
+    void loseConnection(); // dropped from the peer's side: also tells connectionLost
     void onBytesWritten();
     void checkDrained();
 

@@ -34,6 +34,10 @@ struct DownloadState {
 // ("", ".", "..") give the empty name, so that no name can reach a file outside TEMP.
 QString bareFileName(const QString &name);
 
+// Lets go of the window's download: its file is closed (what was written stays) and active is
+// cleared. For a window that closes, or whose connection was lost mid-download.
+void releaseDownload(DownloadState &state);
+
 enum class DownloadRequestResult {
     Sent,          // active set, request sent: the window shows its bar at 0
     Busy,          // a download runs: "文件正在下载中，请稍后……" self-closing, title "请稍后"
@@ -127,6 +131,12 @@ struct UploadState {
     std::atomic<bool> failedFlag{false};      // the server ended the upload with an abort word
     std::atomic<bool> underReviewFlag{false};
     std::atomic<bool> readFailedFlag{false};  // the local file could not be read to the end
+    // Held by the one action that uploads through this state, from before its announcement to
+    // the end of its wait (UploadTurn).
+    std::atomic<bool> turnHeld{false};
+    // Bumped when the window that waits gives up (it closes): a wait begun before never takes
+    // an end that comes later for its own.
+    std::atomic<quint64> waitEpoch{0};
 };
 
 constexpr int kMaxDeferredUploadWords = 4;
@@ -139,10 +149,43 @@ QByteArray uploadAnnouncement(const QList<QByteArray> &fields);
 bool announceUpload(UploadState &state, MessageSink &sink, const QString &localPath,
                     const QByteArray &announcementText);
 
-// Polls doneFlag every timing.uploadPollMs, at most timing.uploadRounds times, running pending
-// events of the calling thread meanwhile. True when done, false on time-out. The caller then
-// reads readFailedFlag, underReviewFlag and failedFlag in the order its window gives.
-bool waitForUpload(const UploadState &state, const Timing &timing);
+// How the wait for the end of an upload ended.
+enum class UploadWaitEnd {
+    Done,      // doneFlag: the caller reads readFailedFlag, underReviewFlag and failedFlag in the
+               // order its window gives
+    TimedOut,  // no end within timing.uploadRounds polls
+    Lost,      // the connection went: the server may not have the file, nothing is shown as done
+    Abandoned, // the window gave its waits up (it closed): nothing more is done for this upload
+};
+
+// One upload at a time through a state. An action takes its turn before it announces and keeps
+// it until it has acted on the end of the wait; a second click meanwhile (the wait runs window
+// events) finds the turn taken and does nothing. Any thread may take a turn.
+class UploadTurn {
+public:
+    explicit UploadTurn(UploadState &state);
+    ~UploadTurn();
+    UploadTurn(const UploadTurn &) = delete;
+    UploadTurn &operator=(const UploadTurn &) = delete;
+
+    bool held() const { return held_; }
+
+    // Polls doneFlag every timing.uploadPollMs, at most timing.uploadRounds times, running
+    // pending events of the calling thread meanwhile (a thread without an event loop sleeps).
+    // Ends at once when the connection is lost, and when the window gives up its waits
+    // (abandonUploadWaits), whatever the state's flags say by then. Only with the turn held.
+    UploadWaitEnd wait(const MessageSink &connection, const Timing &timing);
+
+private:
+    UploadState &state_;
+    bool held_ = false;
+    quint64 epoch_ = 0;
+};
+
+// The window that waits on the state closes: every wait begun on it ends as Abandoned, now or,
+// for a wait further down the stack, as soon as it looks again. The file is closed, so late
+// words of the server find nothing to send.
+void abandonUploadWaits(UploadState &state);
 
 // What one step of the upload exchange did; the window moves its bars and shows its boxes from
 // it, in its own order.

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 namespace wire {
@@ -203,13 +204,41 @@ bool announceUpload(UploadState &state, MessageSink &sink, const QString &localP
     return true;
 }
 
-bool waitForUpload(const UploadState &state, const Timing &t)
+UploadTurn::UploadTurn(UploadState &state) : state_(state)
 {
+    bool expected = false;
+    held_ = state_.turnHeld.compare_exchange_strong(expected, true);
+    epoch_ = state_.waitEpoch.load();
+}
+
+UploadTurn::~UploadTurn()
+{
+    if (held_)
+        state_.turnHeld = false;
+}
+
+UploadWaitEnd UploadTurn::wait(const MessageSink &connection, const Timing &t)
+{
+    Q_ASSERT(held_);
+    // Looked at in this order on every round: a window that closed wants nothing more, even if
+    // an end came meanwhile, and an end that came before the connection went still counts.
+    const auto ended = [&]() -> std::optional<UploadWaitEnd> {
+        if (state_.waitEpoch.load() != epoch_)
+            return UploadWaitEnd::Abandoned;
+        if (state_.doneFlag)
+            return UploadWaitEnd::Done;
+        if (!connection.isConnected())
+            return UploadWaitEnd::Lost;
+        return std::nullopt;
+    };
     if (!QAbstractEventDispatcher::instance()) {
-        // A thread without an event loop can only sleep between its looks at the flag.
-        for (int round = 0; !state.doneFlag && round < t.uploadRounds; ++round)
+        // A thread without an event loop can only sleep between its looks at the flags.
+        for (int round = 0; round < t.uploadRounds; ++round) {
+            if (const auto end = ended())
+                return *end;
             QThread::msleep(unsigned(t.uploadPollMs));
-        return state.doneFlag;
+        }
+        return ended().value_or(UploadWaitEnd::TimedOut);
     }
     // Each round lasts one poll interval, but the thread's events run as they come rather than
     // after a blind sleep: where the server's words arrive on this thread, the next chunk goes
@@ -219,9 +248,19 @@ bool waitForUpload(const UploadState &state, const Timing &t)
     tick.setInterval(t.uploadPollMs);
     QObject::connect(&tick, &QTimer::timeout, &tick, [&rounds] { ++rounds; });
     tick.start();
-    while (!state.doneFlag && rounds < t.uploadRounds)
+    for (;;) {
+        if (const auto end = ended())
+            return *end;
+        if (rounds >= t.uploadRounds)
+            return UploadWaitEnd::TimedOut;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return state.doneFlag;
+    }
+}
+
+void abandonUploadWaits(UploadState &state)
+{
+    ++state.waitEpoch;
+    closeUploadFile(state);
 }
 
 UploadStep sendNextUploadChunk(UploadState &state, MessageSink &sink) { return askForChunk(state, sink, false); }

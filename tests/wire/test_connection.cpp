@@ -27,9 +27,13 @@ const QString kLocal = QStringLiteral("127.0.0.1");
 struct Client {
     ServerConnection connection;
     QList<QByteArray> received;
+    // What had arrived each time the connection told of its loss.
+    QList<QList<QByteArray>> lostAfter;
 
     bool connectTo(const RawPeer &peer)
     {
+        QObject::connect(&connection, &ServerConnection::connectionLost, &connection,
+                         [this] { lostAfter.append(received); });
         return connection.connectToServer(peer.port(), kLocal,
                                           [this](const Arrival &a) { received.append(a.bytes); }, wire::Timing{}.connectTimeoutMs);
     }
@@ -259,6 +263,8 @@ void TestConnection::handlerThatLetsGo()
         return m == "probe" ? QList<QByteArray>{"pong"} : QList<QByteArray>{};
     });
     ServerConnection connection;
+    int lost = 0;
+    QObject::connect(&connection, &ServerConnection::connectionLost, &connection, [&] { ++lost; });
     QList<QByteArray> received;
     ServerConnection::Handler handler = [&](const Arrival &a) {
         received.append(a.bytes);
@@ -279,6 +285,7 @@ void TestConnection::handlerThatLetsGo()
         QTest::qWait(100);
         QVERIFY(!connection.isConnected());
         QCOMPARE(received, QList<QByteArray>{"first"});
+        QCOMPARE(lost, 0); // this side let go: nothing was lost
         return;
     }
     QVERIFY(connection.isConnected());
@@ -345,6 +352,8 @@ void TestConnection::brokenStreamLosesConnection()
     }));
     QTRY_VERIFY_WITH_TIMEOUT(!client.connection.isConnected(), 20000);
     QCOMPARE(client.received, delivered);
+    // Told once, after the last whole message.
+    QCOMPARE(client.lostAfter, QList<QList<QByteArray>>{delivered});
 
     // Lost means lost: sends and pumps do nothing, and nothing more arrives.
     client.connection.sendText("after");

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void waitServesWordsMeanwhile();
     void waitTimesOut();
     void lateWordsMeetTheNextAnnouncement();
+    void oneTurnAtATime();
+    void waitEndsOnLossAndAbandon();
     void wordsAfterTheLastFrameSendNothing();
     void askingWithoutReadingHoldsOneChunk();
     void resendWaitsItsTurn();
@@ -318,7 +320,8 @@ void TestUpload::waitServesWordsMeanwhile()
         if (handleUploadWord(state, sink_, S("传送完成")) == UploadStep::Finished)
             finishUpload(state);
     });
-    QVERIFY(waitForUpload(state, timing_));
+    UploadTurn turn(state);
+    QCOMPARE(turn.wait(sink_, timing_), UploadWaitEnd::Done);
     QCOMPARE(sink_.chunks(), QList<QByteArray>{expectedChunk(pattern(10))});
     QVERIFY(!state.failedFlag);
 }
@@ -329,11 +332,67 @@ void TestUpload::waitTimesOut()
     timing_.uploadRounds = 20;
     UploadState state;
     QVERIFY(announceUpload(state, sink_, writeFile("x"), "A"));
-    QVERIFY(!waitForUpload(state, timing_));
+    UploadTurn turn(state);
+    QCOMPARE(turn.wait(sink_, timing_), UploadWaitEnd::TimedOut);
     // Nothing changed: a late word is still served.
     QVERIFY(state.fileHandle);
     handleUploadWord(state, sink_, S("开始传送"));
     QCOMPARE(sink_.chunks(), QList<QByteArray>{expectedChunk("x")});
+}
+
+// One upload at a time: while an action holds the state, a second click gets no turn; once it
+// has let go, the next one does.
+void TestUpload::oneTurnAtATime()
+{
+    UploadState state;
+    {
+        UploadTurn first(state);
+        QVERIFY(first.held());
+        UploadTurn second(state);
+        QVERIFY(!second.held());
+    }
+    UploadTurn again(state);
+    QVERIFY(again.held());
+}
+
+// A wait ends at once when its connection is lost, and when the window gives its waits up,
+// whatever comes for the state afterwards; an end that came before a loss still counts.
+void TestUpload::waitEndsOnLossAndAbandon()
+{
+    struct Sink : RecordingSink {
+        bool connected = true;
+        bool isConnected() const override { return connected; }
+    } sink;
+    timing_.uploadPollMs = 5;
+    timing_.uploadRounds = 120000; // ten minutes: only the loss or the abandon can end it
+    const QString path = writeFile(pattern(10));
+
+    UploadState lostState;
+    QVERIFY(announceUpload(lostState, sink, path, "A"));
+    QTimer::singleShot(1, this, [&] { sink.connected = false; });
+    {
+        UploadTurn turn(lostState);
+        QCOMPARE(turn.wait(sink, timing_), UploadWaitEnd::Lost);
+    }
+    finishUpload(lostState);
+    {
+        UploadTurn turn(lostState);
+        QCOMPARE(turn.wait(sink, timing_), UploadWaitEnd::Done);
+    }
+
+    // The window closes while its wait runs; before the wait looks again, another upload on the
+    // same state has ended well. The closed window's wait must not take that end for its own.
+    sink.connected = true;
+    UploadState state;
+    QVERIFY(announceUpload(state, sink, path, "A"));
+    QTimer::singleShot(1, this, [&] {
+        abandonUploadWaits(state);
+        QVERIFY(!state.fileHandle);
+        QVERIFY(announceUpload(state, sink, path, "B"));
+        finishUpload(state);
+    });
+    UploadTurn turn(state);
+    QCOMPARE(turn.wait(sink, timing_), UploadWaitEnd::Abandoned);
 }
 
 // A word of an upload that timed out may come while the worker announces the next file: every
