@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "core/session.h"
 #include "core/tempdownload.h"
+#include "core/webpage.h"
 #include "platform/grid.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -22,20 +23,12 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QUrl>
 
 namespace review {
 
 namespace {
 const QList<int> kStatusColumns{kFirstStatus, kSecondStatus};
 
-// Only a web page opens: an address of any other kind could start a local program.
-bool isWebPage(const QString &address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
-}
 } // namespace
 
 void ReviewWindow::message(const QString &text, const QString &title) { services_.prompts.message(this, text, title); }
@@ -208,12 +201,13 @@ void ReviewWindow::takeActionResult(const wire::Reply &reply)
 
 void ReviewWindow::takePublishedPage(const wire::Reply &reply)
 {
-    const QString address = wire::fromGbk(reply.field(2));
-    if (reply.fieldCount() != 2 || !isWebPage(address)) {
+    const std::optional<QString> address =
+        reply.fieldCount() == 2 ? core::webPageAddress(wire::fromGbk(reply.field(2))) : std::nullopt;
+    if (!address) {
         message(QStringLiteral("打开失败！"));
         return;
     }
-    services_.shell.openUrl(address);
+    services_.shell.openUrl(*address);
 }
 
 void ReviewWindow::takeRefreshReply(const wire::Reply &reply)

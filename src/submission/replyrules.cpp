@@ -1,9 +1,10 @@
 #include "submission/replyrules.h"
 
+#include "core/webpage.h"
+
 #include "wire/gbk.h"
 #include "wire/protocol.h"
 
-#include <QUrl>
 
 #include <cmath>
 
@@ -103,13 +104,7 @@ std::optional<QString> publishedPageAddress(const QList<QByteArray> &fields)
 {
     if (fields.size() != 2)
         return std::nullopt;
-    const QString address = wire::fromGbk(fields.at(1));
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))
-        || url.host().isEmpty())
-        return std::nullopt;
-    return address;
+    return core::webPageAddress(wire::fromGbk(fields.at(1)));
 }
 
 std::optional<AbortSteps> abortSteps(const QByteArray &word)
