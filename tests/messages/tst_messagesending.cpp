@@ -299,6 +299,7 @@ void MessageSendingTest::leftWhileUploading()
 void MessageSendingTest::closedWindowsUploadIsNotTheNext()
 {
     Opened f;
+    f.timing.uploadRounds = 2500; // five seconds: the closed window's wait ends long before
     f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix); // the first upload waits
     f.window->编辑框3->setText(f.localFile(QStringLiteral("first.txt"), QByteArrayLiteral("first")));
     const QString second = f.localFile(QStringLiteral("second.txt"), QByteArrayLiteral("second"));
