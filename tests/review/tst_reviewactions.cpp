@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 using wire::gbk;
 
@@ -32,6 +33,21 @@ QList<QByteArray> requestsAfterTheList(const ReviewFixture &f)
     out.removeIf([](const QByteArray &m) { return m.startsWith("SHLB"); });
     return out;
 }
+
+// Runs `then` once, when the widget is first disabled.
+class WhenDisabled : public QObject {
+public:
+    WhenDisabled(QWidget *widget, std::function<void()> then) : then_(std::move(then)) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (then_ && event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled())
+            std::exchange(then_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 } // namespace
 
 Q_DECLARE_METATYPE(FileChange)
@@ -156,13 +172,16 @@ void TestReviewActions::approveClickedAgainDuringABatch()
     QVERIFY(f.loadList()); // files 7 … 1 from the top
     f.grid().selectCells(1, 0, 3, 3); // files 7, 6, 5
     bool clickedAgain = false;
-    QTimer::singleShot(0, f.window.get(), [&] {
-        // In the pause after the first row, once its answer has enabled the buttons again; the
-        // reviewer has clicked the row done already.
-        QVERIFY(f.waitFor([&] { return f.buttonsEnabled(); }));
-        f.grid().selectCells(1, 0, 1, 3);
-        QTest::mouseClick(f.button("通过"), Qt::LeftButton);
-        clickedAgain = true;
+    // The first row's request disables the buttons; in the pause after it, once its answer has
+    // enabled them again, the reviewer clicks the row done already and 通过 once more.
+    WhenDisabled firstRowSent(f.button("通过"), [&] {
+        QTimer::singleShot(0, f.window.get(), [&] {
+            QVERIFY(f.state->review.batchApproving);
+            QVERIFY(f.waitFor([&] { return f.buttonsEnabled(); }));
+            f.grid().selectCells(1, 0, 1, 3);
+            QTest::mouseClick(f.button("通过"), Qt::LeftButton);
+            clickedAgain = true;
+        });
     });
     QTest::mouseClick(f.button("通过"), Qt::LeftButton);
     QVERIFY(clickedAgain);
