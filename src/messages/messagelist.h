@@ -13,7 +13,7 @@ enum MessageColumn { SendTimeColumn, SenderColumn, KindColumn, ContentColumn, Fi
 struct MessageListFill {
     enum class Kind {
         Empty,    // the exact empty form: the list is emptied, "共0条消息。"
-        Rows,     // a valid list: rows go above what the list holds
+        Rows,     // a valid list: its rows replace what the list holds
         AskAgain, // wrong field count or digest: the request again, nothing changes
     };
     Kind kind = Kind::AskAgain;

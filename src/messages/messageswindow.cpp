@@ -1,5 +1,6 @@
 #include "messages/messageswindow.h"
 
+#include "core/connectionloss.h"
 #include "core/formcontrols.h"
 #include "core/programstate.h"
 #include "core/services.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -145,6 +147,7 @@ void MessagesWindow::onMessagesWindowCreated()
         services_.timing.connectTimeoutMs);
     状态->setText(connected ? QStringLiteral("连接服务器成功。文件类型的消息可以双击打开文件！")
                             : QStringLiteral("连接服务器失败，请与管理员联系……"));
+    core::whenConnectionLost(conn, this, [this] { onConnectionLost(); });
     // Sent whether or not the connect succeeded, as the only request of this opening.
     conn.sendText(messageListRequest(session_.currentUserName()));
 
@@ -175,6 +178,16 @@ void MessagesWindow::buildReceiveTable()
         .word(wire::gbk("文件正在审核"), abort(QStringLiteral("此文件正在审核，不能操作！")))
         .word(wire::gbk("服务器忙"), abort(QStringLiteral("服务器忙，请稍后再试……")))
         .word(QByteArrayLiteral("HQXX"), [this](const wire::Reply &r) { takeMessageList(r); });
+}
+
+void MessagesWindow::onConnectionLost()
+{
+    // A send waiting for its attachment sees the loss itself. Nothing more of a download can
+    // come: its file is let go of, and the next double-click is not refused as busy.
+    wire::releaseDownload(slots_.messagesDownload);
+    wire::closeUploadFile(slots_.messagesUpload);
+    进度条1->hide();
+    状态->setText(core::connectionLostText());
 }
 
 void MessagesWindow::messagesReceiveHandler(const wire::Arrival &arrival)
@@ -244,6 +257,9 @@ void MessagesWindow::takeMessageList(const wire::Reply &r)
         break;
     }
     状态->setText(QStringLiteral("正在获取消息，请稍后……"));
+    // A list is the whole list: one the server sends unasked replaces what is shown rather than
+    // piling up under it.
+    显示表格->clear();
     QList<QTreeWidgetItem *> items;
     for (const QStringList &row : fill.rows)
         items << new QTreeWidgetItem(row);
@@ -255,7 +271,10 @@ void MessagesWindow::takeMessageList(const wire::Reply &r)
 
 void MessagesWindow::pickAttachmentFile()
 {
-    编辑框3->setText(services_.prompts.openFile(this, QString()));
+    // A dialog closed without a choice keeps the file picked before.
+    const QString picked = services_.prompts.openFile(this, QString());
+    if (!picked.isEmpty())
+        编辑框3->setText(picked);
 }
 
 void MessagesWindow::limitContent()
@@ -320,11 +339,14 @@ void MessagesWindow::sendMessage()
         return;
     }
     const wire::UploadWaitEnd end = turn.wait(*slots_.messagesConnection, services_.timing);
-    // A window that closed meanwhile sends nothing; a lost connection cannot carry the message.
-    if (end == wire::UploadWaitEnd::Abandoned || end == wire::UploadWaitEnd::Lost)
+    // A window that closed meanwhile sends nothing.
+    if (end == wire::UploadWaitEnd::Abandoned)
         return;
-    // A file that could not be read to its end is the same fault as one that cannot be opened.
-    if (upload.readFailedFlag) {
+    // A lost connection cannot carry the message, and the server may not have the file: the
+    // send failed. A file that could not be read to its end is the same fault as one that
+    // cannot be opened.
+    if (end == wire::UploadWaitEnd::Lost || upload.readFailedFlag) {
+        wire::closeUploadFile(upload);
         services_.prompts.message(this, notReadable, QStringLiteral("发送失败"));
         return;
     }
@@ -337,6 +359,12 @@ void MessagesWindow::sendMessage()
 
 void MessagesWindow::sendMessageCommand(const QString &attachment)
 {
+    // Nothing goes out on a connection that is not there, so nothing is called sent; the boxes
+    // keep the message for the next opening.
+    if (!slots_.messagesConnection->isConnected()) {
+        services_.prompts.message(this, core::connectionLostText(), QStringLiteral("发送失败"));
+        return;
+    }
     QStringList ticked;
     for (int i = 0; i < 显示表格7->count(); ++i)
         if (显示表格7->item(i)->checkState() == Qt::Checked)
@@ -395,10 +423,27 @@ void MessagesWindow::openAttachment()
 
 void MessagesWindow::leaveMessagesWindow()
 {
-    // Left while a send waits for its attachment: the wait ends now and sends nothing.
-    wire::abandonUploadWaits(slots_.messagesUpload);
     slots_.messagesConnection->disconnectFromServer();
     close();
+}
+
+void MessagesWindow::done(int result)
+{
+    // Left while a send waits for its attachment: that wait ends now and sends nothing, and
+    // the upload is free for the window opened next, which may well open while the wait of
+    // this one is still on the stack.
+    wire::abandonUploadWaits(slots_.messagesUpload);
+    QDialog::done(result);
+}
+
+void MessagesWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape would close the window and throw away a message being typed.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MessagesWindow::messagesDownloadWatchdog() { slots_.messagesDownload.active = false; }

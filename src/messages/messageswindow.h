@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -63,10 +64,18 @@ public:
     void leaveMessagesWindow();
     void messagesDownloadWatchdog();
 
+    // Every way out (the close box, 返回) comes here: a send that waits for its attachment ends
+    // without sending anything.
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void buildControls();
     void onMessagesWindowCreated();
     void buildReceiveTable();
+    void onConnectionLost();
     void sendMessageCommand(const QString &attachment);
     void limitContent();
     void setContent(const QString &text);

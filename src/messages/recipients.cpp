@@ -14,21 +14,11 @@ QStringList recipientEntries(const QStringList &userGroupEntries)
     return out;
 }
 
-namespace {
-// A group never holds a bar; a name might.
-QString namePart(const QString &entry)
-{
-    const qsizetype bar = entry.lastIndexOf(u'|');
-    return bar < 0 ? entry : entry.left(bar);
-}
-} // namespace
-
 QList<bool> ticksForSender(const QStringList &entries, const QString &sender)
 {
-    const bool bareName = !sender.isEmpty() && !sender.contains(u'|');
     QList<bool> ticks;
     for (const QString &entry : entries)
-        ticks << (entry == sender || (bareName && namePart(entry) == sender));
+        ticks << (entry == sender);
     return ticks;
 }
 

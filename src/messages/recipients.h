@@ -10,10 +10,9 @@ namespace messages {
 // The entries in their order, empty ones left out.
 QStringList recipientEntries(const QStringList &userGroupEntries);
 
-// Selecting a message ticks the entries of its sender and unticks the others. An entry is the
-// sender's when it equals the sender text as it stands, or, for a sender that is a bare name,
-// when the entry's name part is that name: the server names senders by their user name alone,
-// and comparing that with "name|group" would never tick anyone.
+// Selecting a message ticks the entries whose text equals the sender's text exactly and unticks
+// every other one: only a recipient named exactly as the list shows them is picked for the user,
+// so a sender named without the group ticks nobody.
 QList<bool> ticksForSender(const QStringList &entries, const QString &sender);
 
 // 全选: the first entry decides. Ticked, everything is unticked; else everything is ticked.

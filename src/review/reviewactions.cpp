@@ -49,6 +49,11 @@ int ReviewWindow::refreshRow(const QString &fileNumber, int row)
 
 void ReviewWindow::approve()
 {
+    // A batch runs the window's events between its rows, where 通过 can be clicked again: a
+    // second approval inside it would approve a selection of its own and then end the first
+    // batch before its next row.
+    if (slots_.batchApproving)
+        return;
     slots_.batchApproving = true;
     platform::Grid &grid = *显示表格;
     if (session_.currentUserName() == QStringLiteral("admin")) {

@@ -100,8 +100,10 @@ void ReviewWindow::uploadEditedCopy()
     // The window closed meanwhile: nobody waits for the answer any more.
     if (end == wire::UploadWaitEnd::Abandoned)
         return;
-    // A copy that could not be read to its end is the same fault as one that cannot be opened.
-    if (upload.readFailedFlag) {
+    // The connection went before the end: the server may not have the copy. A copy that could
+    // not be read to its end is the same fault as one that cannot be opened.
+    if (end == wire::UploadWaitEnd::Lost || upload.readFailedFlag) {
+        wire::closeUploadFile(upload);
         message(uploadFailed(name), QStringLiteral("上传失败"));
         return;
     }

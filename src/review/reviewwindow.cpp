@@ -1,5 +1,6 @@
 #include "review/reviewwindow.h"
 
+#include "core/connectionloss.h"
 #include "core/formcontrols.h"
 #include "core/gridsort.h"
 #include "core/listfill.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -135,7 +137,18 @@ void ReviewWindow::onReviewWindowCreated()
         session_.serverPort(), session_.serverAddress(), [this](const wire::Arrival &a) { reviewReceiveHandler(a); },
         services_.timing.connectTimeoutMs);
     状态->setText(connected ? QStringLiteral("连接服务器成功!") : QStringLiteral("连接服务器失败，请与管理员联系……"));
+    core::whenConnectionLost(*slots_.reviewConnection, this, [this] { onConnectionLost(); });
     slots_.batchApproving = false;
+}
+
+void ReviewWindow::onConnectionLost()
+{
+    // An edited copy waiting for its end sees the loss itself. Nothing more of a download can
+    // come: its file is let go of, and the next request is not refused as busy.
+    wire::releaseDownload(slots_.reviewDownload);
+    wire::closeUploadFile(slots_.reviewUpload);
+    进度条1->hide();
+    状态->setText(core::connectionLostText());
 }
 
 void ReviewWindow::onReviewWindowDestroyed()
@@ -151,7 +164,7 @@ void ReviewWindow::onReviewWindowDestroyed()
 
 void ReviewWindow::done(int result)
 {
-    // Every way out (the close box, Escape, 返回) comes here; the window closes in every case.
+    // Every way out (the close box, 返回) comes here; the window closes in every case.
     // A batch approval stops before its next row; the files the window holds open are let go.
     if (slots_.batchApproving) {
         slots_.batchApproving = false;
@@ -164,6 +177,16 @@ void ReviewWindow::done(int result)
     wire::abandonUploadWaits(slots_.reviewUpload);
     onReviewWindowDestroyed();
     QDialog::done(result);
+}
+
+void ReviewWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is no way out: it would close the window under a reviewer's work.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ReviewWindow::resizeEvent(QResizeEvent *event)

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -70,12 +71,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Set-up and lifecycle.
     void buildControls();
     void onReviewWindowCreated();
     void onReviewWindowDestroyed();
+    void onConnectionLost();
     void requestList(bool reviewed);
     void sortByHeader(int column);
     void showChosenFile(int row);

@@ -184,7 +184,8 @@ private:
 
 // The window that waits on the state closes: every wait begun on it ends as Abandoned, now or,
 // for a wait further down the stack, as soon as it looks again. The file is closed, so late
-// words of the server find nothing to send.
+// words of the server find nothing to send, and the turn is free for the next action at once;
+// the given-up turn never frees it again. Called on the thread that takes the turns.
 void abandonUploadWaits(UploadState &state);
 
 // What one step of the upload exchange did; the window moves its bars and shows its boxes from

@@ -213,7 +213,8 @@ UploadTurn::UploadTurn(UploadState &state) : state_(state)
 
 UploadTurn::~UploadTurn()
 {
-    if (held_)
+    // A turn that was given up has been handed on already: it may be another action's by now.
+    if (held_ && state_.waitEpoch.load() == epoch_)
         state_.turnHeld = false;
 }
 
@@ -261,6 +262,10 @@ void abandonUploadWaits(UploadState &state)
 {
     ++state.waitEpoch;
     closeUploadFile(state);
+    // The closed window's wait stays on the stack until the events it runs return, which for a
+    // window opened from there is only after that window has gone: the turn is free at once, so
+    // the next window can upload.
+    state.turnHeld = false;
 }
 
 UploadStep sendNextUploadChunk(UploadState &state, MessageSink &sink) { return askForChunk(state, sink, false); }

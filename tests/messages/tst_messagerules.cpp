@@ -118,7 +118,7 @@ void MessageRulesTest::ticksForSender_data()
     QTest::addColumn<QString>("sender");
     QTest::addColumn<QList<bool>>("ticks");
     QTest::newRow("entry as it stands") << QStringLiteral("张老师|1组") << QList<bool>{false, true, false, false};
-    QTest::newRow("bare name") << QStringLiteral("张老师") << QList<bool>{false, true, false, false};
+    QTest::newRow("a name without its group") << QStringLiteral("张老师") << QList<bool>{false, false, false, false};
     QTest::newRow("name with a bar, as it stands") << QStringLiteral("a|b|9组") << QList<bool>{false, false, false, true};
     QTest::newRow("a text with a bar is compared whole") << QStringLiteral("a|b") << QList<bool>{false, false, false, false};
     QTest::newRow("other group") << QStringLiteral("张老师|2组") << QList<bool>{false, false, false, false};

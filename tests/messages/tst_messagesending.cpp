@@ -1,14 +1,18 @@
 // Sending from the messages window against the server double: text messages, attachments with
 // their upload, the server's refusals, and the content box's limit.
 #include "messagesfixture.h"
+#include "core/connectionloss.h"
 #include "support/testfiles.h"
 #include "wire/gbk.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <functional>
 
 using messagestest::MessagesFixture;
 using wire::gbk;
@@ -25,6 +29,20 @@ struct Opened : MessagesFixture {
         server.clearReceived();
     }
     void send() { QTest::mouseClick(window->按钮4, Qt::LeftButton); }
+    // Runs `then` once, from inside the send's wait, as soon as the double has the announcement
+    // (the question comes just before it goes out).
+    void whileUploading(std::function<void()> then)
+    {
+        prompts.onShown = [this, then, done = false](const testsupport::ScriptedPrompts::Shown &s) mutable {
+            if (done || s.kind != QStringLiteral("question"))
+                return;
+            done = true;
+            QTimer::singleShot(0, window.get(), [this, then] {
+                QVERIFY(server.waitForReceived([](const QByteArray &m) { return m.startsWith("QQCSWJ"); }));
+                then();
+            });
+        };
+    }
     // A file of that content in a folder of its own, outside the program folder.
     QString localFile(const QString &name, const QByteArray &content)
     {
@@ -49,7 +67,12 @@ private Q_SLOTS:
     void serverRefusesUpload_data();
     void serverRefusesUpload();
     void uploadTimesOut();
+    void leftWhileUploading_data();
     void leftWhileUploading();
+    void closedWindowsUploadIsNotTheNext();
+    void secondClickDuringTheUpload();
+    void lostConnection_data();
+    void lostConnection();
     void contentLimit();
 };
 
@@ -167,12 +190,15 @@ void MessageSendingTest::fileMessageWithContentAndResend()
 void MessageSendingTest::browse()
 {
     Opened f;
-    f.prompts.openFileAnswers = {QStringLiteral("/home/u/报告.doc")};
+    f.prompts.openFileAnswers = {QStringLiteral("/home/u/报告.doc"), QString(), QStringLiteral("/home/u/表.xls")};
     QTest::mouseClick(f.window->按钮5, Qt::LeftButton);
     QCOMPARE(f.window->编辑框3->text(), QStringLiteral("/home/u/报告.doc"));
-    // Nothing chosen: the box takes the dialog's empty name.
+    // The dialog cancelled: the file picked before stays.
     QTest::mouseClick(f.window->按钮5, Qt::LeftButton);
-    QCOMPARE(f.window->编辑框3->text(), QString());
+    QCOMPARE(f.prompts.shown.size(), 2);
+    QCOMPARE(f.window->编辑框3->text(), QStringLiteral("/home/u/报告.doc"));
+    QTest::mouseClick(f.window->按钮5, Qt::LeftButton);
+    QCOMPARE(f.window->编辑框3->text(), QStringLiteral("/home/u/表.xls"));
 }
 
 void MessageSendingTest::fileThatCannotBeRead()
@@ -235,17 +261,139 @@ void MessageSendingTest::uploadTimesOut()
     QCOMPARE(f.prompts.texts().last(), QStringLiteral("已发送！"));
 }
 
+void MessageSendingTest::leftWhileUploading_data()
+{
+    QTest::addColumn<bool>("backButton"); // else the window's close box
+    QTest::newRow("返回") << true;
+    QTest::newRow("close box") << false;
+}
+
+// Every way out ends a send that waits for its attachment, and nothing of it is sent.
 void MessageSendingTest::leftWhileUploading()
 {
+    QFETCH(bool, backButton);
     Opened f;
+    f.timing.uploadRounds = 2500; // five seconds: only leaving ends the wait sooner
     f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
     f.window->编辑框3->setText(f.localFile(QStringLiteral("d.txt"), QByteArrayLiteral("d")));
     f.prompts.questionAnswers = {true};
-    QTimer::singleShot(100, f.window.get(), [&] { QTest::mouseClick(f.window->按钮2, Qt::LeftButton); });
+    f.whileUploading([&] {
+        if (backButton)
+            QTest::mouseClick(f.window->按钮2, Qt::LeftButton);
+        else
+            f.window->close();
+    });
     f.send(); // returns once the wait has ended
-    QVERIFY(!f.state->messages.messagesConnection->isConnected());
+    QVERIFY(!f.window->isVisible());
+    // Only 返回 drops the connection.
+    QCOMPARE(f.state->messages.messagesConnection->isConnected(), !backButton);
+    QTest::qWait(50);
     QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("您确定发送[d.txt]给指定用户吗?")});
     QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>());
+    QVERIFY(!f.state->messages.messagesUpload.fileHandle);
+}
+
+// A window closed from its frame while its attachment waits, then the next window opened and
+// sending (while the first one's wait is still on the stack): only the new window's message goes
+// out, with its own attachment, once.
+void MessageSendingTest::closedWindowsUploadIsNotTheNext()
+{
+    Opened f;
+    f.timing.uploadRounds = 2500; // five seconds: the closed window's wait ends long before
+    f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix); // the first upload waits
+    f.window->编辑框3->setText(f.localFile(QStringLiteral("first.txt"), QByteArrayLiteral("first")));
+    const QString second = f.localFile(QStringLiteral("second.txt"), QByteArrayLiteral("second"));
+    f.prompts.questionAnswers = {true, true};
+    bool secondSent = false;
+    f.whileUploading([&] {
+        f.window->close();
+        messages::MessagesWindow next(f.session(), f.services, f.state->messages, nullptr);
+        QVERIFY(f.waitFor([&] { return next.状态->text() == kListDone; }));
+        next.编辑框3->setText(second);
+        QTest::mouseClick(next.按钮4, Qt::LeftButton);
+        secondSent = true;
+    });
+    f.send();
+    QVERIFY(secondSent);
+    QTest::qWait(50);
+    const QByteArray stored = f.server.data().attachmentNames.last();
+    QCOMPARE(f.receivedStartingWith(gbk("QQCSWJ")),
+             (QList<QByteArray>{gbk("QQCSWJ5QQCSWJfirst.txtQQCSWJ0QQCSWJ1QQCSWJ2QQCSWJ3QQCSWJ4QQCSWJ张老师"),
+                                gbk("QQCSWJ6QQCSWJsecond.txtQQCSWJ0QQCSWJ1QQCSWJ2QQCSWJ3QQCSWJ4QQCSWJ张老师")}));
+    QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>{gbk("FSXX≌张老师≌") + stored + gbk("≌second.txt≌")});
+    QCOMPARE(testfiles::readAll(f.server.dataDir() + QStringLiteral("/attachments/") + wire::fromGbk(stored)),
+             QByteArrayLiteral("second"));
+    QCOMPARE(f.prompts.texts(), (QStringList{QStringLiteral("您确定发送[first.txt]给指定用户吗?"),
+                                             QStringLiteral("您确定发送[second.txt]给指定用户吗?"),
+                                             QStringLiteral("已发送！")}));
+}
+
+// 发送 clicked again while the attachment uploads starts nothing: one announcement, one message.
+void MessageSendingTest::secondClickDuringTheUpload()
+{
+    Opened f;
+    // The double holds the upload by not answering its first chunk, until asked for it again.
+    f.server.silence(QByteArrayLiteral("JXCSWJ"), docserver::Match::Prefix);
+    f.window->编辑框3->setText(f.localFile(QStringLiteral("e.txt"), QByteArrayLiteral("eee")));
+    f.prompts.questionAnswers = {true, true};
+    f.whileUploading([&] {
+        QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith("JXCSWJ"); }));
+        QTest::mouseClick(f.window->按钮4, Qt::LeftButton);
+        f.server.pushToClients(gbk("重新传送"));
+    });
+    f.send();
+    QVERIFY(f.waitForCount(gbk("FSXX"), 1));
+    QTest::qWait(50);
+    QCOMPARE(f.receivedStartingWith(gbk("QQCSWJ")).size(), 1);
+    const QByteArray stored = f.server.data().attachmentNames.last();
+    QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>{gbk("FSXX≌张老师≌") + stored + gbk("≌e.txt≌")});
+    QCOMPARE(f.prompts.texts(),
+             (QStringList{QStringLiteral("您确定发送[e.txt]给指定用户吗?"), QStringLiteral("已发送！")}));
+}
+
+void MessageSendingTest::lostConnection_data()
+{
+    QTest::addColumn<qsizetype>("fileSize"); // -1: a text message
+    QTest::addColumn<bool>("midUpload");     // else lost before 发送
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("title");
+    const QString notSent = QStringLiteral("文件[f.bin] 发送失败！请确认文件保存并关闭！");
+    QTest::newRow("in the middle of the upload") << qsizetype(1300000) << true << notSent << QStringLiteral("发送失败");
+    QTest::newRow("before an attachment") << qsizetype(10) << false << notSent << QStringLiteral("发送失败");
+    QTest::newRow("before a text message") << qsizetype(-1) << false << core::connectionLostText()
+                                           << QStringLiteral("发送失败");
+}
+
+// The connection lost: the send ends at once as failed, nothing is called sent, the status line
+// says what happened and the boxes keep the message.
+void MessageSendingTest::lostConnection()
+{
+    QFETCH(qsizetype, fileSize);
+    QFETCH(bool, midUpload);
+    QFETCH(QString, failure);
+    QFETCH(QString, title);
+    Opened f;
+    f.window->编辑框2->setPlainText(QStringLiteral("请查收"));
+    if (fileSize >= 0)
+        f.window->编辑框3->setText(f.localFile(QStringLiteral("f.bin"), testfiles::noise(fileSize, 3)));
+    if (midUpload) {
+        f.server.disconnectAfterChunks(1);
+    } else {
+        f.server.disconnectClients();
+        QVERIFY(f.waitForStatus(core::connectionLostText()));
+    }
+    f.prompts.questionAnswers = {true};
+    f.send();
+    QVERIFY(f.waitForPrompts(2));
+    QCOMPARE(f.prompts.shown.at(1).text, failure);
+    QCOMPARE(f.prompts.shown.at(1).title, title);
+    QTest::qWait(50);
+    QCOMPARE(f.prompts.shown.size(), 2);
+    QCOMPARE(f.window->状态->text(), core::connectionLostText());
+    QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>());
+    QCOMPARE(f.receivedStartingWith(gbk("JXCSWJ")).size(), midUpload ? 1 : 0);
+    QVERIFY(!f.state->messages.messagesUpload.fileHandle);
+    QCOMPARE(f.window->编辑框2->toPlainText(), QStringLiteral("请查收"));
 }
 
 void MessageSendingTest::contentLimit()

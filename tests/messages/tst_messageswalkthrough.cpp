@@ -71,8 +71,9 @@ void MessagesWalkthroughTest::fromOneUserToAnother()
     QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));
     QCOMPARE(f.shell.calls, QStringList{QStringLiteral("openFile ") + f.tempPath(stored)});
     QCOMPARE(f.read(QStringLiteral("TEMP/") + stored), content);
-    // Selecting the message ticked its sender as the recipient of a reply.
-    QVERIFY(f.recipients().contains(QStringLiteral("+张老师|1组")));
+    // Selecting the message ticks only an entry named exactly as its sender, who is named here
+    // without a group: nobody.
+    QCOMPARE(f.recipients().filter(QStringLiteral("+")), QStringList());
     shoot(w, "3-opened");
 }
 

@@ -1,11 +1,14 @@
 // The messages window opened against the server double: the list, the recipients, opening an
 // attachment, and leaving.
 #include "messagesfixture.h"
+#include "core/connectionloss.h"
+#include "support/testfiles.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -29,12 +32,16 @@ private Q_SLOTS:
     void openingWithoutServer();
     void emptyList();
     void badListsAskAgain();
+    void aListReplaces();
     void serverTextsArePlain();
     void recipients();
+    void tickSenderOnSelection_data();
     void tickSenderOnSelection();
     void openAttachment();
     void openAttachmentGuards();
     void localCopyThatCannotGo();
+    void lostConnectionLetsTheDownloadGo();
+    void escapeKeepsTheWindow();
     void backButtonDisconnects();
     void closedOtherwiseKeepsConnection();
 };
@@ -83,6 +90,23 @@ void MessagesWindowTest::badListsAskAgain()
     QCOMPARE(f.rows().size(), 2);
 }
 
+// A list the server sends unasked replaces the one shown: nothing piles up.
+void MessagesWindowTest::aListReplaces()
+{
+    MessagesFixture f;
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    QCOMPARE(f.rows().size(), 2);
+    w.状态->clear();
+    f.server.pushToClients(list(gbk("⊙t1∝admin∝x∝消息∝一∝无⊙t2∝李主任∝x∝消息∝二∝无")));
+    QVERIFY(f.waitForStatus(kListDone));
+    QCOMPARE(f.rows(), (QStringList{QStringLiteral("t2 | 李主任 | 消息 | 二 | 无"), QStringLiteral("t1 | admin | 消息 | 一 | 无")}));
+    w.状态->clear();
+    f.server.pushToClients(list(gbk("⊙t3∝admin∝x∝消息∝三∝无")));
+    QVERIFY(f.waitForStatus(kListDone));
+    QCOMPARE(f.rows(), QStringList{QStringLiteral("t3 | admin | 消息 | 三 | 无")});
+}
+
 void MessagesWindowTest::serverTextsArePlain()
 {
     MessagesFixture f;
@@ -113,20 +137,29 @@ void MessagesWindowTest::recipients()
     QCOMPARE(f.recipients(), QStringList());
 }
 
+void MessagesWindowTest::tickSenderOnSelection_data()
+{
+    QTest::addColumn<QString>("sender"); // as the message list shows it
+    QTest::addColumn<QStringList>("ticked");
+    QTest::newRow("an entry as it stands") << QStringLiteral("李主任|3组") << QStringList{QStringLiteral("+李主任|3组")};
+    QTest::newRow("a name without its group") << QStringLiteral("李主任") << QStringList();
+    QTest::newRow("the name in another group") << QStringLiteral("李主任|1组") << QStringList();
+    QTest::newRow("no such user") << QStringLiteral("陌生人") << QStringList();
+}
+
+// Selecting a message ticks the recipient whose entry is exactly the sender's text, and unticks
+// every other one.
 void MessagesWindowTest::tickSenderOnSelection()
 {
+    QFETCH(QString, sender);
+    QFETCH(QStringList, ticked);
     MessagesFixture f;
-    const QByteArray payload = gbk("⊙t1∝李主任∝x∝消息∝a∝无⊙t2∝王校长|3组∝x∝消息∝b∝无⊙t3∝陌生人∝x∝消息∝c∝无");
-    f.server.script(gbk("HQXX≌张老师"), {list(payload)});
+    f.server.script(gbk("HQXX≌张老师"), {list(gbk("⊙t1∝") + wire::toGbk(sender) + gbk("∝x∝消息∝a∝无"))});
     messages::MessagesWindow &w = f.open();
     QVERIFY(f.waitForStatus(kListDone));
     f.tick(0);
-    w.显示表格->setCurrentItem(w.显示表格->topLevelItem(2)); // 李主任
-    QCOMPARE(f.recipients().filter(QStringLiteral("+")), QStringList{QStringLiteral("+李主任|3组")});
-    w.显示表格->setCurrentItem(w.显示表格->topLevelItem(1)); // 王校长|3组, as an entry stands
-    QCOMPARE(f.recipients().filter(QStringLiteral("+")), QStringList{QStringLiteral("+王校长|3组")});
-    w.显示表格->setCurrentItem(w.显示表格->topLevelItem(0)); // no such user: nobody ticked
-    QCOMPARE(f.recipients().filter(QStringLiteral("+")), QStringList());
+    w.显示表格->setCurrentItem(w.显示表格->topLevelItem(0));
+    QCOMPARE(f.recipients().filter(QStringLiteral("+")), ticked);
 }
 
 void MessagesWindowTest::openAttachment()
@@ -187,6 +220,44 @@ void MessagesWindowTest::localCopyThatCannotGo()
     f.doubleClickRow(0);
     QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("本地此文件未关闭")});
     QCOMPARE(f.receivedStartingWith(gbk("请求下载≌")).size(), 0);
+}
+
+// The connection lost in the middle of a download: its file is let go of as far as it got, the
+// bar goes and the status line says what happened.
+void MessagesWindowTest::lostConnectionLetsTheDownloadGo()
+{
+    MessagesFixture f;
+    f.timing.activeClearMs = 600000; // only the loss may clear the download's flag here
+    const QByteArray content = testfiles::noise(1300000, 7);
+    QVERIFY(testfiles::writeFile(f.server.dataDir() + QStringLiteral("/attachments/") + kPlan, content));
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    f.server.disconnectAfterChunks(1);
+    f.doubleClickRow(0);
+    QVERIFY(f.waitForStatus(core::connectionLostText()));
+    const wire::DownloadState &download = f.state->messages.messagesDownload;
+    QVERIFY(!download.active);
+    QVERIFY(!download.fileHandle);
+    QVERIFY(!w.进度条1->isVisible());
+    QCOMPARE(testfiles::readAll(f.tempPath(kPlan)), content.left(600000));
+    QCOMPARE(f.shell.calls, QStringList());
+    QCOMPARE(f.prompts.texts(), QStringList());
+}
+
+// Escape leaves the window open and what is typed in it.
+void MessagesWindowTest::escapeKeepsTheWindow()
+{
+    MessagesFixture f;
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    w.编辑框2->setFocus();
+    QTest::keyClicks(w.编辑框2, QStringLiteral("half a message"));
+    QTest::keyClick(w.编辑框2, Qt::Key_Escape);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(w.编辑框2->toPlainText(), QStringLiteral("half a message"));
+    QVERIFY(f.state->messages.messagesConnection->isConnected());
 }
 
 void MessagesWindowTest::backButtonDisconnects()

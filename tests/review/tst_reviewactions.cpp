@@ -5,8 +5,10 @@
 #include "wire/gbk.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
+#include <utility>
 
 using wire::gbk;
 
@@ -31,6 +33,21 @@ QList<QByteArray> requestsAfterTheList(const ReviewFixture &f)
     out.removeIf([](const QByteArray &m) { return m.startsWith("SHLB"); });
     return out;
 }
+
+// Runs `then` once, when the widget is first disabled.
+class WhenDisabled : public QObject {
+public:
+    WhenDisabled(QWidget *widget, std::function<void()> then) : then_(std::move(then)) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (then_ && event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled())
+            std::exchange(then_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 } // namespace
 
 Q_DECLARE_METATYPE(FileChange)
@@ -45,6 +62,7 @@ private Q_SLOTS:
     void approveStopsOnTheRefreshedRow();
     void adminApprovesTheSelectionWithoutRefreshes();
     void adminWithNothingSelectedSendsNothing();
+    void approveClickedAgainDuringABatch();
     void otherUsersApproveOnlyTheChosenRow();
     void rejectReason_data();
     void rejectReason();
@@ -137,6 +155,41 @@ void TestReviewActions::adminWithNothingSelectedSendsNothing()
     QTest::mouseClick(f.button("通过"), Qt::LeftButton);
     QTest::qWait(50);
     QCOMPARE(requestsAfterTheList(f), QList<QByteArray>{});
+}
+
+// 通过 clicked again between the rows of a batch (the batch runs the window's events there)
+// starts nothing: the batch goes on to its last row, each file approved once.
+void TestReviewActions::approveClickedAgainDuringABatch()
+{
+    ReviewFixture f;
+    f.server.edit([](docserver::DataStore &d) {
+        for (docserver::FileRecord &file : d.files) {
+            file.firstLevelStatus = gbk("未审核");
+            file.publishState = gbk("未发布");
+        }
+    });
+    QVERIFY(f.open(u("admin"), L1));
+    QVERIFY(f.loadList()); // files 7 … 1 from the top
+    f.grid().selectCells(1, 0, 3, 3); // files 7, 6, 5
+    bool clickedAgain = false;
+    // The first row's request disables the buttons; in the pause after it, once its answer has
+    // enabled them again, the reviewer clicks the row done already and 通过 once more.
+    WhenDisabled firstRowSent(f.button("通过"), [&] {
+        QTimer::singleShot(0, f.window.get(), [&] {
+            QVERIFY(f.state->review.batchApproving);
+            QVERIFY(f.waitFor([&] { return f.buttonsEnabled(); }));
+            f.grid().selectCells(1, 0, 1, 3);
+            QTest::mouseClick(f.button("通过"), Qt::LeftButton);
+            clickedAgain = true;
+        });
+    });
+    QTest::mouseClick(f.button("通过"), Qt::LeftButton);
+    QVERIFY(clickedAgain);
+    QVERIFY(f.waitFor([&] { return f.grid().cellText(3, 4) == u("已通过"); }));
+    QTest::qWait(50);
+    QCOMPARE(requestsAfterTheList(f), (QList<QByteArray>{gbk("SHWJ≌7≌1≌admin≌≌一级审核"), gbk("SHWJ≌6≌2≌admin≌≌一级审核"),
+                                                         gbk("SHWJ≌5≌3≌admin≌≌一级审核")}));
+    QVERIFY(!f.state->review.batchApproving);
 }
 
 void TestReviewActions::otherUsersApproveOnlyTheChosenRow()

@@ -2,12 +2,18 @@
 // requests in the double's log, the files in TEMP and on the server, the boxes and the bar.
 #include "reviewfixture.h"
 
+#include "core/connectionloss.h"
+#include "support/testfiles.h"
 #include "wire/gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using wire::gbk;
 
@@ -46,6 +52,37 @@ QByteArray announcement(qint64 size, const char *name, int row, const char *numb
         + QByteArray::number(row) + gbk("QQCSWJ QQCSWJ QQCSWJ QQCSWJ") + number + gbk("QQCSWJ") + gbk(level)
         + gbk("QQCSWJ") + gbk(user);
 }
+
+bool isChunk(const QByteArray &m) { return m.startsWith("JXCSWJ"); }
+
+// File 5 of the double ("公开课实录.flv", rejected at the second level) in the first-level list
+// of 李主任, with an edited copy of that content in TEMP.
+bool editedCopyReady(ReviewFixture &f, const QByteArray &content)
+{
+    f.server.setReviewMode(gbk("二级审核"));
+    return f.open(u("李主任"), L1) && f.loadList(true) && f.writeFile(u("TEMP/公开课实录.flv"), content)
+        && f.choose(u("5"));
+}
+
+// Runs `then` once, from inside the upload's wait, as soon as the double has the first chunk,
+// which it leaves unanswered.
+void whenTheFirstChunkIsHeld(ReviewFixture &f, std::function<void()> then)
+{
+    f.server.silence(QByteArrayLiteral("JXCSWJ"), docserver::Match::Prefix);
+    f.prompts.onShown = [&f, then, done = false](const testsupport::ScriptedPrompts::Shown &s) mutable {
+        if (done || s.kind != u("question"))
+            return;
+        done = true;
+        QTimer::singleShot(0, f.window.get(), [&f, then] {
+            QVERIFY(f.server.waitForReceived(isChunk));
+            then();
+        });
+    };
+}
+
+const QString kUploaded = QStringLiteral("文件[公开课实录.flv] 上传成功!");
+const QString kUploadFailed = QStringLiteral("文件[公开课实录.flv] 上传失败！请确认文件保存并关闭！");
+const QString kQuestion = QStringLiteral("您确定将[公开课实录.flv] 的修改提交到服务器吗?");
 } // namespace
 
 class TestReviewTransfers : public QObject {
@@ -61,6 +98,10 @@ private Q_SLOTS:
     void editedCopyStopsBeforeSending_data();
     void editedCopyStopsBeforeSending();
     void serverRefusesTheEditedCopy();
+    void editedCopyClickedAgain();
+    void lostConnection_data();
+    void lostConnection();
+    void closedDuringTheEditedCopy();
 };
 
 void TestReviewTransfers::downloadOpensTheFile_data()
@@ -233,6 +274,103 @@ void TestReviewTransfers::serverRefusesTheEditedCopy()
     QVERIFY(!f.window->进度条1->isVisible());
     QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
     QCOMPARE(f.grid().cellText(2, 6), u("未通过"));
+}
+
+// 提交修改 clicked again while the edited copy uploads starts nothing: one announcement, one
+// success box.
+void TestReviewTransfers::editedCopyClickedAgain()
+{
+    ReviewFixture f;
+    QVERIFY(editedCopyReady(f, "edited"));
+    f.prompts.questionAnswers = {true, true};
+    bool clickedAgain = false;
+    whenTheFirstChunkIsHeld(f, [&] {
+        QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+        clickedAgain = true;
+        f.server.pushToClients(gbk("重新传送"));
+    });
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QVERIFY(clickedAgain);
+    QCOMPARE(f.prompts.texts(), (QStringList{kQuestion, kUploaded}));
+    QVERIFY(f.waitForReceived(gbk("CXSH≌5≌一级审核")));
+    QTest::qWait(50);
+    QCOMPARE(f.receivedStartingWith(gbk("QQCSWJ")), QList<QByteArray>{announcement(6, "公开课实录.flv", 2, "5", "一级审核", "李主任")});
+    QCOMPARE(f.receivedStartingWith(gbk("NEWMSG")).size(), 1);
+    QCOMPARE(f.receivedStartingWith(gbk("CXSH")).size(), 1);
+    QCOMPARE(storedContent(f, "5"), QByteArray("edited"));
+}
+
+void TestReviewTransfers::lostConnection_data()
+{
+    QTest::addColumn<bool>("upload"); // else a download of the same file
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("edited copy") << true << QStringList{kQuestion, kUploadFailed};
+    QTest::newRow("download") << false << QStringList{};
+}
+
+// The connection lost in the middle of a transfer: the upload's wait ends at once as failed,
+// never as a success, a download's file is let go of as far as it got, the bar goes, and the
+// status line says what happened.
+void TestReviewTransfers::lostConnection()
+{
+    QFETCH(bool, upload);
+    QFETCH(QStringList, boxes);
+    ReviewFixture f;
+    f.timing.activeClearMs = 600000; // only the loss may clear the download's flag here
+    const QByteArray content = testfiles::noise(1300000, 11);
+    QVERIFY(editedCopyReady(f, content));
+    const docserver::DataStore data = f.server.data();
+    for (const docserver::FileRecord &r : data.files)
+        if (r.fileNumber == "5")
+            QVERIFY(testfiles::writeFile(data.documentPath(r), content));
+    f.server.disconnectAfterChunks(1);
+    f.prompts.questionAnswers = {true};
+    QTest::mouseClick(f.button(upload ? "修改" : "打开选中文件"), Qt::LeftButton);
+    QVERIFY(f.waitFor([&] { return f.status() == core::connectionLostText(); }));
+    QTest::qWait(50);
+    QCOMPARE(f.prompts.texts(), boxes);
+    if (upload)
+        QCOMPARE(f.prompts.shown.last().title, u("上传失败"));
+    QVERIFY(!f.window->进度条1->isVisible());
+    QVERIFY(!f.state->review.reviewUpload.fileHandle);
+    QVERIFY(!f.state->review.reviewDownload.fileHandle);
+    QVERIFY(!f.state->review.reviewDownload.active);
+    QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
+    QCOMPARE(f.receivedStartingWith(gbk("JXCSWJ")).size(), upload ? 1 : 0);
+    if (!upload)
+        QCOMPARE(readAll(f.tempPath(u("公开课实录.flv"))), content.left(600000));
+    QCOMPARE(f.shell.calls, QStringList{});
+}
+
+// Closing the window while its edited copy uploads: the window closes, nothing more goes out
+// for that upload and no box comes after the close; its file is let go of, and the next opening
+// uploads again.
+void TestReviewTransfers::closedDuringTheEditedCopy()
+{
+    ReviewFixture f;
+    QVERIFY(editedCopyReady(f, QByteArray(1300000, 'a')));
+    f.prompts.questionAnswers = {true};
+    qsizetype sentBeforeTheClose = -1;
+    whenTheFirstChunkIsHeld(f, [&] {
+        sentBeforeTheClose = f.server.receivedCount();
+        f.window->close();
+    });
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QVERIFY(!f.window->isVisible());
+    QTest::qWait(100);
+    QCOMPARE(f.prompts.texts(), QStringList{kQuestion});
+    QCOMPARE(f.server.receivedCount(), sentBeforeTheClose);
+    QCOMPARE(f.receivedStartingWith(gbk("JXCSWJ")).size(), 1);
+    QVERIFY(!f.state->review.reviewUpload.fileHandle);
+
+    f.window.reset();
+    f.prompts.shown.clear();
+    f.prompts.onShown = nullptr;
+    QVERIFY(editedCopyReady(f, "again"));
+    f.prompts.questionAnswers = {true};
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QCOMPARE(f.prompts.texts(), (QStringList{kQuestion, kUploaded}));
+    QCOMPARE(storedContent(f, "5"), QByteArray("again"));
 }
 
 QTEST_MAIN(TestReviewTransfers)

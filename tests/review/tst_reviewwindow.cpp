@@ -35,6 +35,7 @@ private Q_SLOTS:
     void headerClickSortsAndMarks();
     void cursorNamesTheChosenFile();
     void closingStopsABatchApproval();
+    void escapeKeepsTheWindow();
     void narrowScreenLayout();
 };
 
@@ -217,6 +218,23 @@ void TestReviewWindow::closingStopsABatchApproval()
     QCOMPARE(f.receivedStartingWith(gbk("SHWJ≌")).size(), 1);
     QVERIFY(!f.state->review.batchApproving);
     QVERIFY(!f.state->review.reviewConnection->isConnected());
+}
+
+// Escape is no way out of the window: the list, the connection and the window stay.
+void TestReviewWindow::escapeKeepsTheWindow()
+{
+    ReviewFixture f;
+    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.loadList());
+    const QStringList files = f.column(0);
+    QVERIFY(f.choose(u("7")));
+    f.grid().setFocus();
+    QTest::keyClick(f.grid().viewport(), Qt::Key_Escape);
+    QTest::keyClick(f.window.get(), Qt::Key_Escape);
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.state->review.reviewConnection->isConnected());
+    QCOMPARE(f.column(0), files);
+    QCOMPARE(f.status(), u("当前选中文件：") + f.grid().cellText(1, 1));
 }
 
 void TestReviewWindow::narrowScreenLayout()

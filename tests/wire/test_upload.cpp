@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void lateWordsMeetTheNextAnnouncement();
     void oneTurnAtATime();
     void waitEndsOnLossAndAbandon();
+    void abandonFreesTheTurn();
     void wordsAfterTheLastFrameSendNothing();
     void askingWithoutReadingHoldsOneChunk();
     void resendWaitsItsTurn();
@@ -393,6 +395,28 @@ void TestUpload::waitEndsOnLossAndAbandon()
     });
     UploadTurn turn(state);
     QCOMPARE(turn.wait(sink, timing_), UploadWaitEnd::Abandoned);
+}
+
+// A window that closes gives its turn up at once: the window opened next (while the closed one's
+// wait is still further down the stack) takes it, and the given-up turn, when its wait finally
+// returns, does not free a turn that is not its own any more.
+void TestUpload::abandonFreesTheTurn()
+{
+    UploadState state;
+    auto closed = std::make_unique<UploadTurn>(state);
+    QVERIFY(closed->held());
+    abandonUploadWaits(state);
+    {
+        UploadTurn next(state);
+        QVERIFY(next.held());
+        UploadTurn secondClick(state);
+        QVERIFY(!secondClick.held());
+    }
+    UploadTurn later(state);
+    QVERIFY(later.held());
+    closed.reset();
+    UploadTurn meanwhile(state);
+    QVERIFY(!meanwhile.held());
 }
 
 // A word of an upload that timed out may come while the worker announces the next file: every
