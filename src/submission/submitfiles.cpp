@@ -39,6 +39,10 @@ void SubmissionWindow::submitFiles()
     // modify runs a click that gets through must not start another over the same upload state.
     if (submissionRunning_ || modifyRunning_)
         return;
+    // Nothing can reach the server any more: the status line already says to open the window
+    // again, and a worker started now would wait on nothing.
+    if (connectionLost_)
+        return;
     QList<QStringList> rows;
     for (int r = 1; r < 高级表格1->gridRowCount(); ++r) {
         QStringList row;

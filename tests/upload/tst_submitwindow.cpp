@@ -407,6 +407,13 @@ private Q_SLOTS:
         QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
         QVERIFY(!f_->state->submission.uploadThread->isRunning());
         QVERIFY(!f_->state->submission.submissionUpload.fileHandle);
+
+        // 提交 again queues nothing that could only wait: the window has to be opened again.
+        f_->prompts.shown.clear();
+        submit();
+        QVERIFY(f_->prompts.shown.isEmpty());
+        QCOMPARE(w_->下载框->topLevelItemCount(), 2);
+        QVERIFY(w_->提交->isEnabled());
     }
 
     // A title that names no file in the column's folder, or names a path out of it, is refused
