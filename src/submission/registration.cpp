@@ -39,17 +39,27 @@ void SubmissionWindow::setWorkingControlsEnabled(bool enabled)
 
 void SubmissionWindow::registerUploads()
 {
+    // A connection lost meanwhile ends the submission itself; nothing goes out.
+    if (connectionLost_)
+        return;
     core::Session &session = session_;
-    const QByteArray request = registrationRequest(queueItems(), [&session] { return session.currentUserName(); });
-    if (request.isEmpty())
+    const QList<QueueItem> queue = queueItems();
+    const QByteArray request = registrationRequest(queue, [&session] { return session.currentUserName(); });
+    if (request.isEmpty()) {
         finishSubmission();
-    else
+    } else {
+        registrationItems_ = itemsToRegister(queue);
+        registrationPending_ = true;
         slots_.submissionConnection->sendText(request);
+    }
     slots_.uploadRunning = false;
 }
 
 void SubmissionWindow::finishSubmission()
 {
+    submissionRunning_ = false;
+    registrationPending_ = false;
+    registrationItems_.clear();
     QStringList states;
     for (int i = 0; i < 下载框->topLevelItemCount(); ++i)
         states << 下载框->topLevelItem(i)->text(kQueueState);

@@ -10,6 +10,8 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "submission/replyrules.h"
+#include "submission/submittedrequests.h"
+#include "submission/uploadqueue.h"
 #include "wire/gbk.h"
 #include "wire/protocol.h"
 #include "wire/serverconnection.h"
@@ -118,8 +120,15 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
     if (!steps)
         return;
     wire::UploadState &u = slots_.submissionUpload;
+    // A word that finds no upload of this window under way answers one that has ended on this
+    // side (it timed out, or its file could not be read): the worker may be preparing its next
+    // file, and neither the flags it waits on nor the file it opens are this word's. The box
+    // still says what the server answered.
+    const bool forThisUpload = uploadInFlight();
     // The failure flags go before doneFlag, on which the waiting side goes on.
     const auto fail = [&] {
+        if (!forThisUpload)
+            return;
         slots_.uploadServerError = true;
         wire::markUploadFailed(u, steps->underReview);
         进度条1->hide();
@@ -128,17 +137,25 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
     // is open: the file of this upload is closed before then, so that closing it after the box
     // cannot close the next one's.
     const bool closeFirst = !steps->closeAfter || !steps->flagsAfterMessage;
-    if (closeFirst)
+    if (closeFirst && forThisUpload)
         wire::closeUploadFile(u);
-    if (steps->barTo100)
+    if (steps->barTo100 && forThisUpload)
         进度条1->setValue(100);
     if (!steps->flagsAfterMessage)
         fail();
     services_.prompts.message(this, steps->message);
     if (steps->flagsAfterMessage)
         fail();
-    if (!closeFirst)
+    if (!closeFirst && forThisUpload)
         wire::closeUploadFile(u);
+}
+
+bool SubmissionWindow::uploadInFlight()
+{
+    // The worker opens the file on its own thread, under the steps' lock.
+    wire::UploadState &u = slots_.submissionUpload;
+    const std::lock_guard<std::mutex> lock(u.steps);
+    return u.fileHandle != nullptr;
 }
 
 void SubmissionWindow::reportLocalReadFailure()
@@ -153,16 +170,25 @@ void SubmissionWindow::reportLocalReadFailure()
 
 void SubmissionWindow::takeRegistrationDone(const wire::Reply &reply)
 {
+    // It answers the registration that went out, and confirms only what that one carried: an
+    // index of an item the server refused, or one answered while the worker still uploads,
+    // is no registration.
+    if (!registrationPending_)
+        return;
     for (const int index : registeredItems(reply.fields()))
-        if (QTreeWidgetItem *item = index >= 0 ? 下载框->topLevelItem(index) : nullptr) {
-            item->setText(2, QStringLiteral("已上传并登记，OK！"));
-            setItemIcon(item, 0);
+        if (QTreeWidgetItem *item = registrationItems_.contains(index) ? 下载框->topLevelItem(index) : nullptr) {
+            item->setText(kQueueState, kStateRegistered);
+            setItemIcon(item, kIconRegistered);
         }
     finishSubmission();
 }
 
 void SubmissionWindow::takeRegistrationRepeat()
 {
+    // Only a registration that went out is repeated: before the worker has handed its items
+    // over, a repeat would end the submission under a running upload.
+    if (!registrationPending_)
+        return;
     slots_.existsReply.clear();
     registerUploads();
 }
@@ -203,6 +229,8 @@ void SubmissionWindow::fillSubmittedList(const wire::Reply &reply)
     显示表格1->hide();
     for (QPushButton *b : listButtons())
         b->setEnabled(true);
+    if (modifyRunning_)
+        setModifyControlsEnabled(false); // the modify still holds the upload state
     显示表格->redraw();
 }
 
@@ -216,6 +244,8 @@ void SubmissionWindow::fillColumnTable(const wire::Reply &reply)
     session_.setColumnTable(*table);
     状态->setText(QStringLiteral("更新栏目成功！"));
     选择夹1->setEnabled(true);
+    if (modifyRunning_)
+        setModifyControlsEnabled(false); // the modify still holds the upload state
 }
 
 // ---- deletion ----
@@ -266,8 +296,12 @@ void SubmissionWindow::takePageAddress(const wire::Reply &reply)
 
 void SubmissionWindow::takeRowRefresh(const wire::Reply &reply)
 {
-    if (reply.fieldCount() == 14)
-        slots_.rowRefreshReply.store(reply.text());
+    if (reply.fieldCount() != 14)
+        return;
+    // While a refresh waits, only the answer for its file ends the wait.
+    if (refreshAwaited_ && !refreshNamesFile(reply.text(), *refreshAwaited_))
+        return;
+    slots_.rowRefreshReply.store(reply.text());
 }
 
 } // namespace submission

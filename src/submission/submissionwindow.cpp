@@ -1,5 +1,6 @@
 #include "submission/submissionwindow.h"
 
+#include "core/connectionloss.h"
 #include "core/formcontrols.h"
 #include "core/programstate.h"
 #include "core/workerthread.h"
@@ -9,6 +10,7 @@
 #include "submission/gridrules.h"
 #include "submission/importrules.h"
 #include "submission/layoutrules.h"
+#include "submission/uploadworker.h"
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
 #include "wire/transfer.h"
@@ -18,6 +20,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -215,6 +218,7 @@ void SubmissionWindow::onSubmissionWindowCreated()
     placePagesFromTabCorner();
 
     wire::ServerConnection *conn = slots_.submissionConnection.get();
+    core::whenConnectionLost(*conn, this, [this] { onConnectionLost(); });
     if (conn->connectToServer(session_.serverPort(), session_.serverAddress(),
                               [this](const wire::Arrival &a) { submissionReceiveHandler(a); },
                               services_.timing.connectTimeoutMs)) {
@@ -277,23 +281,72 @@ void SubmissionWindow::leaveSubmissionWindow()
 
 void SubmissionWindow::done(int result)
 {
-    // However the window is left (返回, 按钮1, the frame, Escape), a running upload is stopped and
-    // the connection let go.
+    // However the window is left (返回, 按钮1, the frame), a running upload is stopped, the
+    // files the window holds are let go of and the connection too.
     onSubmissionWindowMayClose();
     onSubmissionWindowDestroyed();
     QDialog::done(result);
 }
 
+void SubmissionWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void SubmissionWindow::onSubmissionWindowMayClose()
 {
-    if (!slots_.uploadRunning)
+    // Every close, whatever uploadRunning says: a worker left running would go on reading its
+    // file and reporting to a window that is gone. It is stopped first, so that it never finds
+    // its file closed under it; then the modify wait is given up and the files are let go of.
+    stopUploadWorker();
+    if (uploadWorker_)
+        uploadWorker_->forgetView();
+    wire::abandonUploadWaits(slots_.submissionUpload);
+    wire::releaseDownload(slots_.submissionDownload);
+    // Nobody acts on the end of a modify any more (its wait returns without touching the window).
+    modifyRunning_ = false;
+    slots_.secondBarMode = false;
+}
+
+void SubmissionWindow::stopUploadWorker()
+{
+    if (!slots_.uploadThread)
         return;
-    // The files first (the worker's and a download's), then the worker itself, which the
-    // handle waits for.
-    wire::closeUploadFile(slots_.submissionUpload);
-    slots_.submissionDownload.fileHandle.reset();
-    if (slots_.uploadThread)
-        slots_.uploadThread->stop();
+    // It looks at once rather than at its next poll; then the handle waits for it.
+    wakeUploadWorker();
+    slots_.uploadThread->stop();
+}
+
+void SubmissionWindow::onConnectionLost()
+{
+    connectionLost_ = true;
+    wire::releaseDownload(slots_.submissionDownload);
+    进度条2->hide();
+    if (submissionRunning_) {
+        // The worker sees the loss itself within one poll; stopped, its last reports still
+        // waiting are shown first, then the submission ends.
+        stopUploadWorker();
+        if (uploadWorker_)
+            uploadWorker_->afterQueuedCalls([this] { endSubmissionOnLostConnection(); });
+        else
+            endSubmissionOnLostConnection();
+    }
+    // A modify wait and a row refresh see the loss themselves and end.
+    状态->setText(core::connectionLostText());
+    状态1->setText(core::connectionLostText());
+}
+
+void SubmissionWindow::endSubmissionOnLostConnection()
+{
+    // Nothing was registered that the server did not confirm: every item not finished for
+    // good shows the failure, and 提交 is usable as after any failed submission.
+    finishSubmission();
+    slots_.uploadRunning = false;
+    状态->setText(core::connectionLostText());
 }
 
 void SubmissionWindow::onSubmissionWindowDestroyed()

@@ -10,10 +10,12 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QCheckBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -32,6 +34,7 @@ class Grid;
 }
 namespace wire {
 struct Arrival;
+class UploadTurn;
 }
 
 namespace submission {
@@ -137,6 +140,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Escape leaves the window open: one stray key would throw away an import grid and its
+    // queue, or stop a running submission. The window closes by 返回 and by its frame.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildImportTab(QWidget *page);
@@ -147,16 +153,26 @@ private:
     void placePagesFromTabCorner();
     void onSubmissionWindowMayClose();
     void onSubmissionWindowDestroyed();
+    // The server's side of the connection went: every wait on it ends, the download is let go
+    // of, a running submission ends as failed and both status lines say what happened.
+    void onConnectionLost();
+    void endSubmissionOnLostConnection();
     void showImportCount();
     void setWorkingControlsEnabled(bool enabled);
     // The upload pipeline (submitfiles.cpp): its buttons, the worker and the queue as values.
     void connectUploadPipeline();
     void startUploadWorker();
     void wakeUploadWorker();
+    // Stops the upload worker, if one runs, and waits until it has returned.
+    void stopUploadWorker();
+    // An upload of this window has its file open: it has been announced and has not ended.
+    bool uploadInFlight();
     QList<QueueItem> queueItems() const;
     QString cell(int row, int column) const;
     void connectSubmittedList();
-    bool waitForModifyUpload();
+    // The upload of the edited copy of list row r, with the turn held. False when the window
+    // gave the wait up (it closed): nothing of it may be touched any more.
+    bool uploadEditedCopy(wire::UploadTurn &turn, int r);
     void setModifyControlsEnabled(bool enabled);
     void endModify();
 
@@ -185,6 +201,16 @@ private:
     QList<std::pair<int, QString>> pendingDeletions_;
     bool destroyedHandled_ = false;
     bool modifyRunning_ = false; // a modify upload holds the window's upload state
+    // From 提交's confirmation until finishSubmission: the worker, then its registration.
+    bool submissionRunning_ = false;
+    // A "DJ" has gone out and is not yet answered, carrying these queue items: "DJCG" marks
+    // only them, and "DJCF" repeats only a registration that went out.
+    bool registrationPending_ = false;
+    QList<int> registrationItems_;
+    // The file name of the list row whose refresh is awaited: an answer naming another file is
+    // a late one, to a refresh that was given up, and is not taken.
+    std::optional<QString> refreshAwaited_;
+    bool connectionLost_ = false;
     // The worker of the last submission; its thread is owned by slots_.uploadThread.
     std::shared_ptr<UploadWorker> uploadWorker_;
 };

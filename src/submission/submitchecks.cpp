@@ -1,5 +1,7 @@
 #include "submission/submitchecks.h"
 
+#include <algorithm>
+
 namespace submission {
 
 namespace {
@@ -23,18 +25,20 @@ SubmitVerdict checkSubmission(const QList<QStringList> &rows, const TextRefusal 
         v.message = kNoFilesText;
         return v;
     }
-    using Test = std::function<QString(const QStringList &)>;
+    // Each test gives the box for a failing row (its number from 1), else the empty text.
+    using Test = std::function<QString(const QStringList &, int)>;
     const auto blankCell = [](int cell, const QString &message) -> Test {
-        return [cell, message](const QStringList &r) { return isBlank(r.value(cell)) ? message : QString(); };
+        return [cell, message](const QStringList &r, int) { return isBlank(r.value(cell)) ? message : QString(); };
     };
+    constexpr qsizetype kRefusalTest = 6;
     const QList<Test> tests = {
         blankCell(kColumn1, kColumnsIncompleteText),
         blankCell(kColumn2, kColumnsIncompleteText),
         blankCell(kType, kNoTypeText),
         blankCell(kReviewer, kNoReviewerText),
         blankCell(kPermission, kNoPermissionText),
-        [](const QStringList &r) { return listedType(r.value(kType)) ? QString() : kTypeNotListedText; },
-        [&refusal](const QStringList &r) {
+        [](const QStringList &r, int) { return listedType(r.value(kType)) ? QString() : kTypeNotListedText; },
+        [&refusal](const QStringList &r, int) {
             for (int c = kTitle; c <= kPermission; ++c) {
                 const QString box = refusal(r.value(c));
                 if (!box.isEmpty())
@@ -42,14 +46,17 @@ SubmitVerdict checkSubmission(const QList<QStringList> &rows, const TextRefusal 
             }
             return QString();
         },
+        [](const QStringList &r, int row) {
+            return titleNamesFile(r.value(kTitle)) ? QString() : titleNamesNoFileText(row);
+        },
     };
     for (qsizetype t = 0; t < tests.size(); ++t) {
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QString message = tests.at(t)(rows.at(i));
+            const QString message = tests.at(t)(rows.at(i), int(i) + 1);
             if (!message.isEmpty()) {
                 v.message = message;
                 v.row = int(i) + 1;
-                v.refusal = t == tests.size() - 1;
+                v.refusal = t == kRefusalTest;
                 return v;
             }
         }
@@ -57,6 +64,26 @@ SubmitVerdict checkSubmission(const QList<QStringList> &rows, const TextRefusal 
     for (const QStringList &r : rows)
         v.thirdLevelNotice = v.thirdLevelNotice || isBlank(r.value(kColumn3));
     return v;
+}
+
+bool titleNamesFile(const QString &title)
+{
+    if (title.contains(u'\\') || title.contains(u'/'))
+        return false;
+    QString bare = title;
+    bare.remove(u' ');
+    // Blank, ".", "..": the folder itself or the one above it (the server's file system drops
+    // trailing dots, so "..." too).
+    if (std::all_of(bare.cbegin(), bare.cend(), [](QChar c) { return c == u'.'; }))
+        return false;
+    // The name before the extension: nothing of it left means an extension alone.
+    const qsizetype dot = bare.lastIndexOf(u'.');
+    return dot != 0;
+}
+
+QString titleNamesNoFileText(int row)
+{
+    return QStringLiteral("第") + QString::number(row) + QStringLiteral("行文件标题不能作为文件名，请修改后再提交！");
 }
 
 QString queueFileName(const QString &title)

@@ -21,6 +21,13 @@ inline const QString kTypeNotListedText = QStringLiteral("发布类型只能从�
 inline const QString kThirdLevelNoticeText = QStringLiteral("部分文件三级栏目没有选择，将发布在二级栏目下！");
 inline const QString kSubmitQuestionText = QStringLiteral("您确定要提交这些文件吗?");
 
+// The title becomes the file's name on the server, inside the folder of its columns: a title
+// that names no file there (blank, "." or "..", an extension alone such as ".pdf") or that
+// names a path ("\" separates the server's levels, "/" too) is refused.
+bool titleNamesFile(const QString &title);
+// "第" + row + "行文件标题不能作为文件名，请修改后再提交！"
+QString titleNamesNoFileText(int row);
+
 // The box that refuses a typed or picked text on its way into a record, or an empty text when
 // it may be sent.
 using TextRefusal = std::function<QString(const QString &)>;
@@ -35,8 +42,8 @@ struct SubmitVerdict {
 
 // The checks in their order, each over every row before the next one starts: no rows, column
 // 1, column 2, type, reviewer, permission blank (blank: nothing left once the spaces are
-// removed), a type not in the list, then a title or a cell of columns 1 to 6 that `refusal`
-// refuses. rows[0] is data row 1.
+// removed), a type not in the list, a title or a cell of columns 1 to 6 that `refusal`
+// refuses, then a title that names no file. rows[0] is data row 1.
 SubmitVerdict checkSubmission(const QList<QStringList> &rows, const TextRefusal &refusal);
 
 // The queue's file name: the title with the part after its last "." in lower case. A title

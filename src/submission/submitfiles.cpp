@@ -35,6 +35,14 @@ void SubmissionWindow::connectUploadPipeline()
 
 void SubmissionWindow::submitFiles()
 {
+    // One upload at a time: the confirmation runs window events, and while a submission or a
+    // modify runs a click that gets through must not start another over the same upload state.
+    if (submissionRunning_ || modifyRunning_)
+        return;
+    // Nothing can reach the server any more: the status line already says to open the window
+    // again, and a worker started now would wait on nothing.
+    if (connectionLost_)
+        return;
     QList<QStringList> rows;
     for (int r = 1; r < 高级表格1->gridRowCount(); ++r) {
         QStringList row;
@@ -55,7 +63,11 @@ void SubmissionWindow::submitFiles()
         services_.prompts.message(this, kThirdLevelNoticeText);
     if (!services_.prompts.question(this, kSubmitQuestionText, {}))
         return;
+    // Asked again after the question, which ran window events.
+    if (submissionRunning_ || modifyRunning_)
+        return;
 
+    submissionRunning_ = true;
     setWorkingControlsEnabled(false);
     slots_.pendingUploads = int(rows.size());
     for (const QStringList &row : std::as_const(rows)) {
@@ -91,7 +103,11 @@ void SubmissionWindow::startUploadWorker()
             }
         },
         [this](const QString &text) { 状态->setText(text); },
-        [this](int percent) { 进度条1->setValue(percent); },
+        // Every upload starts with its bar in sight, also after an abort word hid it.
+        [this](int percent) {
+            进度条1->setValue(percent);
+            进度条1->show();
+        },
         [this] { registerUploads(); },
     };
     core::Session &session = session_;

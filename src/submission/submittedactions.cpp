@@ -17,14 +17,14 @@
 #include "wire/timing.h"
 #include "wire/transfer.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QThread>
+
+#include <utility>
 
 namespace submission {
 
@@ -84,9 +84,15 @@ void SubmissionWindow::selectCursorRow() { submission::selectCursorRow(*显示�
 
 void SubmissionWindow::refreshRow(const QString &fileNumber, int gridRow)
 {
+    // Only the answer for this row's file is taken (the receive handler looks): an earlier
+    // refresh that timed out may still be answered while this one waits.
+    refreshAwaited_ = 显示表格->cellText(gridRow, kFileNameColumn);
     const QByteArray reply =
         wire::refreshRow(*slots_.submissionConnection, slots_.rowRefreshReply, wire::toGbk(fileNumber),
                          services_.timing);
+    const std::optional<QString> awaited = std::exchange(refreshAwaited_, std::nullopt);
+    if (reply.isEmpty() || !refreshNamesFile(reply, *awaited))
+        return;
     if (const auto refreshed = refreshedRow(reply))
         writeRefreshedRow(*显示表格, gridRow, *refreshed);
 }
@@ -94,14 +100,25 @@ void SubmissionWindow::refreshRow(const QString &fileNumber, int gridRow)
 void SubmissionWindow::modifySubmittedFile()
 {
     const auto cursor = cursorDataRow(*显示表格);
-    // One upload at a time over the window's upload state.
-    if (!cursor || modifyRunning_ || slots_.uploadRunning)
+    if (!cursor || submissionRunning_)
         return;
-    const int r = *cursor;
+    // One upload at a time over the window's upload state. Taken before anything is asked or
+    // sent and held until the end has been acted on: the question and the wait run window
+    // events, and a click that gets through meanwhile finds the turn taken and does nothing.
+    wire::UploadTurn turn(slots_.submissionUpload);
+    if (!turn.held())
+        return;
+    modifyRunning_ = true;
+    if (uploadEditedCopy(turn, *cursor))
+        endModify();
+}
+
+bool SubmissionWindow::uploadEditedCopy(wire::UploadTurn &turn, int r)
+{
     refreshRow(显示表格->cellText(r, kFileNumberColumn), r);
     if (显示表格->cellText(r, kFirstStatusColumn) == approvedStatus()) {
         services_.prompts.message(this, QStringLiteral("文件已通过，不能修改！"));
-        return;
+        return true;
     }
     // The file this modify is about, taken now: the question and the upload run window events,
     // and a sort or a new fetch meanwhile may put another file into row r.
@@ -109,7 +126,7 @@ void SubmissionWindow::modifySubmittedFile()
     const QString name = 显示表格->cellText(r, kFileNameColumn);
     const bool wasRejected = 显示表格->cellText(r, kFirstStatusColumn) == rejectedStatus();
     if (!services_.prompts.question(this, modifyQuestion(name), QString()))
-        return;
+        return true;
 
     wire::UploadState &upload = slots_.submissionUpload;
     upload.doneFlag = false;
@@ -119,26 +136,25 @@ void SubmissionWindow::modifySubmittedFile()
     const QFileInfo copy(path);
     if (path.isEmpty() || !copy.isFile()) {
         services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
-        return;
+        return true;
     }
     const QString user = session_.currentUserName();
-    modifyRunning_ = true;
     setModifyControlsEnabled(false);
     slots_.secondBarMode = true;
     if (!wire::announceUpload(upload, *slots_.submissionConnection, path,
                               modifyAnnouncement(copy.size(), name, r, number, user))) {
         slots_.secondBarMode = false;
-        endModify();
         services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
-        return;
+        return true;
     }
-    const bool windowStayed = waitForModifyUpload();
+    进度条1->show(); // hidden by an abort word of an earlier upload
+    const wire::UploadWaitEnd end = turn.wait(*slots_.submissionConnection, services_.timing);
+    // Closed meanwhile: the close has let the file go, and nobody waits for the answer.
+    if (end == wire::UploadWaitEnd::Abandoned)
+        return false;
     slots_.secondBarMode = false;
-    endModify();
-    if (!windowStayed)
-        return;
     const ModifyFlags flags{upload.underReviewFlag, slots_.uploadServerError, upload.readFailedFlag,
-                            upload.doneFlag};
+                            end == wire::UploadWaitEnd::Done && upload.doneFlag};
     switch (modifyOutcome(flags)) {
     case ModifyOutcome::Silent:
         break;
@@ -149,25 +165,11 @@ void SubmissionWindow::modifySubmittedFile()
             slots_.submissionConnection->sendText(backIntoReviewRequest(number, r));
         break;
     case ModifyOutcome::TimedOut:
-        // The server may still go on; late words then find no file and send nothing.
+        // Also a lost connection: the server may not have the file. A server that goes on
+        // after a time-out finds no file, and nothing more is sent.
         wire::closeUploadFile(upload);
         services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
         break;
-    }
-}
-
-bool SubmissionWindow::waitForModifyUpload()
-{
-    const wire::Timing &t = services_.timing;
-    const wire::UploadState &upload = slots_.submissionUpload;
-    for (int round = 0; !upload.doneFlag && round < t.uploadRounds; ++round) {
-        QThread::msleep(static_cast<unsigned long>(t.uploadPollMs));
-        QCoreApplication::processEvents();
-        // Closed meanwhile: nobody waits for the answer any more.
-        if (!isVisible())
-            return false;
-        // A reply handled meanwhile (a list fill, the column tree) may have enabled them again.
-        setModifyControlsEnabled(false);
     }
     return true;
 }
@@ -182,6 +184,7 @@ void SubmissionWindow::setModifyControlsEnabled(bool enabled)
 void SubmissionWindow::endModify()
 {
     modifyRunning_ = false;
+    slots_.secondBarMode = false;
     setModifyControlsEnabled(true);
 }
 

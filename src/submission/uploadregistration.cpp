@@ -5,14 +5,21 @@
 
 namespace submission {
 
+QList<int> itemsToRegister(const QList<QueueItem> &queue)
+{
+    QList<int> items;
+    for (qsizetype i = 0; i < queue.size(); ++i)
+        if (queue.at(i).state == kStateUploaded)
+            items.append(int(i));
+    return items;
+}
+
 QByteArray registrationRequest(const QList<QueueItem> &queue, const std::function<QString()> &userName)
 {
     using wire::toGbk;
     QList<wire::RegistrationRecord> records;
-    for (qsizetype i = 0; i < queue.size(); ++i) {
+    for (const int i : itemsToRegister(queue)) {
         const QueueItem &item = queue.at(i);
-        if (item.state != kStateUploaded)
-            continue;
         records.append(wire::RegistrationRecord({QByteArray::number(i), toGbk(item.fileName), toGbk(item.column1),
                                                  toGbk(item.column2), toGbk(column3OnWire(item.column3)), toGbk(userName()),
                                                  toGbk(item.publishType), toGbk(item.reviewer),

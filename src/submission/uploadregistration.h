@@ -16,4 +16,7 @@ namespace submission {
 // item waits, and then nothing is sent.
 QByteArray registrationRequest(const QList<QueueItem> &queue, const std::function<QString()> &userName);
 
+// The positions of the items that request carries: those in "上传完成，正在登记……".
+QList<int> itemsToRegister(const QList<QueueItem> &queue);
+
 } // namespace submission

@@ -19,7 +19,7 @@ UploadWorker::UploadWorker(Slots slots, wire::MessageSink &connection, const wir
     , timing_(timing)
     , userName_(std::move(userName))
     , context_(context)
-    , inbox_(new wire::Inbox(context))
+    , inbox_(std::make_unique<wire::Inbox>())
     , view_(std::move(view))
     , queue_(std::move(queue))
 {
@@ -36,8 +36,15 @@ void UploadWorker::wake()
 
 void UploadWorker::post(std::function<void()> call)
 {
-    inbox_->post(std::move(call));
+    // The call runs on the inbox's thread, where context_ and viewForgotten_ are read; the
+    // inbox lives as long as this worker.
+    inbox_->post([this, call = std::move(call)] {
+        if (context_ && !viewForgotten_)
+            call();
+    });
 }
+
+void UploadWorker::afterQueuedCalls(std::function<void()> call) { post(std::move(call)); }
 
 void UploadWorker::show(int item, const QString &state, int icon)
 {
@@ -45,7 +52,8 @@ void UploadWorker::show(int item, const QString &state, int icon)
 }
 
 // Looks at the condition once per poll period, as long as the given number of polls would last,
-// and at once whenever wake() is called. A stop is seen within one poll period.
+// and at once whenever wake() is called. A stop, or a lost connection, is seen within one poll
+// period: no answer can come over a connection that is gone.
 UploadWorker::Wait UploadWorker::waitFor(const std::function<bool()> &condition, int rounds,
                                          const std::function<bool()> &stopRequested)
 {
@@ -56,7 +64,7 @@ UploadWorker::Wait UploadWorker::waitFor(const std::function<bool()> &condition,
     for (;;) {
         if (condition())
             return Wait::Met;
-        if (stopRequested())
+        if (stopRequested() || !connection_.isConnected())
             return Wait::Stopped;
         const auto now = steady_clock::now();
         if (now >= deadline)

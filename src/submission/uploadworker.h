@@ -9,6 +9,10 @@
 // does only through calls queued to the window's thread; it never touches a widget. It reads
 // the queue from the copy it was given when the submission started: while it runs, nothing
 // can add to the queue or empty it.
+//
+// Nothing it touches belongs to the window: the calls go through an inbox the worker owns, and
+// a call that finds the window gone (or forgotten, forgetView) is dropped unrun. A lost
+// connection ends its waits at once, like a stop: nothing more can reach the server.
 #include "submission/uploadqueue.h"
 
 #include "core/programstate.h"
@@ -19,11 +23,13 @@
 #include "wire/transfer.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class QObject;
@@ -67,8 +73,14 @@ public:
     // 相同覆盖: a file the server already has is uploaded again. Any thread.
     void setOverwriteExisting(bool overwrite) { overwriteExisting_.store(overwrite); }
 
+    // On the context's thread: runs call there after every call the worker has queued so far.
+    void afterQueuedCalls(std::function<void()> call);
+    // On the context's thread: the calls queued and still to come are dropped unrun. For a
+    // window that goes while calls of its worker may still wait.
+    void forgetView() { viewForgotten_ = true; }
+
 private:
-    enum class Wait { Met, TimedOut, Stopped };
+    enum class Wait { Met, TimedOut, Stopped }; // Stopped: also a lost connection
     Wait waitFor(const std::function<bool()> &condition, int rounds, const std::function<bool()> &stopRequested);
     void handleItem(int index, const QueueItem &item, const std::function<bool()> &stopRequested);
     void uploadItem(int index, const QueueItem &item, const QString &column3,
@@ -81,10 +93,12 @@ private:
     wire::MessageSink &connection_;
     const wire::Timing &timing_;
     std::function<QString()> userName_;
-    QObject *context_; // outlives the worker: the window stops it before it goes
-    // On context_'s thread, its child: what the worker shows reaches the window through it, in a
-    // way ThreadSanitizer can follow.
-    wire::Inbox *inbox_;
+    // Read on its own thread only (the calls check it there); cleared when the window goes.
+    QPointer<QObject> context_;
+    // On context_'s thread and owned here, so that a late call never reaches a destroyed inbox:
+    // what the worker shows reaches the window through it, in a way ThreadSanitizer can follow.
+    std::unique_ptr<wire::Inbox> inbox_;
+    bool viewForgotten_ = false; // context_'s thread only
     View view_;
     QList<QueueItem> queue_;
     std::atomic<bool> overwriteExisting_{false};

@@ -653,14 +653,20 @@ private Q_SLOTS:
         w.下载框->topLevelItem(3)->setText(2, u("已经存在"));
         w.提交->setEnabled(false);
 
-        // Asked to register again: the items still waiting go out in one "DJ" (left unanswered
-        // here, so that the answer below is the one the window acts on).
-        f.server.silence(gbk("DJ≌∝≌"), docserver::Match::Prefix);
+        // The items waiting are registered in one "DJ", and asked to register again, the same
+        // items go out once more (both left unanswered here, so that the answer below is the one
+        // the window acts on).
+        f.server.silence(gbk("DJ≌∝≌"), docserver::Match::Prefix, docserver::Times::Always);
+        w.registerUploads();
+        QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith(gbk("DJ≌∝≌")); }));
+        const qsizetype firstSent = f.server.receivedCount();
         f.state->submission.existsReply.store(u("k"), u("是"));
         f.server.pushToClients(QByteArrayLiteral("DJCF"));
-        QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith(gbk("DJ≌∝≌")); }));
+        QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith(gbk("DJ≌∝≌")); }, 10000,
+                                         firstSent));
         QCOMPARE(f.state->submission.existsReply.read().key, QString());
         const QByteArray dj = f.server.received().last();
+        QCOMPARE(f.receivedStartingWith(gbk("DJ≌∝≌")), (QList<QByteArray>{dj, dj}));
         QVERIFY(dj.contains(gbk("⊙∝⊙0∝∝a.pdf∝∝教学资源∝∝语文∝∝ ∝∝张老师∝∝.swf∝∝李主任∝∝公开")));
         QVERIFY(dj.contains(gbk("⊙∝⊙2∝∝c.pdf")));
         QVERIFY(!dj.contains(gbk("d.pdf")));

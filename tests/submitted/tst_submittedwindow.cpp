@@ -3,6 +3,7 @@
 // row with what they send, show and write.
 #include "submittedfixture.h"
 
+#include "core/connectionloss.h"
 #include "support/testfiles.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
@@ -50,6 +51,21 @@ QList<QByteArray> sentSince(const ListFixture &f, qsizetype from) { return f.rec
 bool contains(const QList<QByteArray> &log, const QByteArray &prefix)
 {
     return std::any_of(log.begin(), log.end(), [&](const QByteArray &m) { return m.startsWith(prefix); });
+}
+
+// The double's answer to a row refresh of file `number`, as it would send it now.
+QByteArray refreshAnswer(const ListFixture &f, const QString &number)
+{
+    docserver::DataStore data = f.server.data();
+    QList<QByteArray> fields = data.findFile(number.toLatin1())->fields();
+    fields[0] = QByteArrayLiteral("NEWMSG");
+    return fields.join(gbk("≌"));
+}
+
+QByteArray modifyAnnouncement(qint64 size, const char *name, int row, const QString &number)
+{
+    return gbk("QQCSWJ") + QByteArray::number(size) + gbk("QQCSWJ") + gbk(name) + gbk("QQCSWJ") + QByteArray::number(row)
+        + gbk("QQCSWJ QQCSWJ QQCSWJ QQCSWJ") + number.toLatin1() + gbk("QQCSWJ几级审核QQCSWJ张老师");
 }
 } // namespace
 
@@ -494,6 +510,146 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.texts(),
                  (QStringList{u("您确定将[作文评语.doc] 的修改提交到服务器吗?"), u("文件[作文评语.doc] 上传成功!"),
                               u("确定要删除服务器上的文件和记录吗？"), u("文件名为：古诗教案.pdf 的文件和记录都已删除！")}));
+    }
+
+    // The refresh of one row goes unanswered and the user goes on; 修改 on another row then
+    // meets the late answer for the first file, and no other. It is not taken for the second
+    // row, which stays as it was, and the second file's copy is what goes up under the second
+    // file's number.
+    void lateRefreshAnswerStaysWithItsFile()
+    {
+        ListFixture f;
+        const QString first = f.addFile(u("张老师"), u("甲.doc"), u("未审核"), u("未发布"));
+        const QString second = f.addFile(u("张老师"), u("乙.doc"), u("未审核"), u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/甲.doc"), "first copy"));
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/乙.doc"), "second copy!"));
+        f.timing.refreshRounds = 100;
+        f.server.silence(gbk("NEWMSG≌") + first.toLatin1());
+        f.server.script(gbk("NEWMSG≌") + second.toLatin1(), {refreshAnswer(f, first)});
+        f.prompts.questionAnswers = {false, true};
+        f.clickCell(f.rowOf(first), 1);
+        f.click(f.window->修改);
+        const int row = f.rowOf(second);
+        f.clickCell(row, 1);
+        f.click(f.window->修改);
+
+        QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[甲.doc] 的修改提交到服务器吗?"),
+                                                 u("您确定将[乙.doc] 的修改提交到服务器吗?"),
+                                                 u("文件[乙.doc] 上传成功!")}));
+        QCOMPARE(f.list().cellText(row, 0), second);
+        QCOMPARE(f.list().cellText(row, 1), u("乙.doc"));
+        QCOMPARE(f.receivedStartingWith("QQCSWJ"), QList<QByteArray>{modifyAnnouncement(12, "乙.doc", row, second)});
+        docserver::DataStore stored = f.server.data();
+        QCOMPARE(testfiles::readAll(stored.documentPath(*stored.findFile(second.toLatin1()))), QByteArray("second copy!"));
+    }
+
+    // A click on 修改 that gets through while the edited copy uploads (as when a fetched list
+    // gives the list's buttons back) starts nothing: one refresh, one question, one announcement.
+    void modifyAgainDuringTheUploadDoesNothing()
+    {
+        ListFixture f;
+        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未审核"), u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
+        const int row = f.rowOf(number);
+        const QByteArray announcement = modifyAnnouncement(6, "作业.doc", row, number);
+        f.server.silence(announcement);
+        f.timing.uploadRounds = 100;
+        f.prompts.questionAnswers = {true, true};
+        QTimer::singleShot(0, f.window.get(), [&] {
+            QVERIFY(f.waitForReceived(announcement));
+            Q_EMIT f.window->修改->clicked();
+        });
+        f.clickCell(row, 1);
+        f.click(f.window->修改);
+        QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[作业.doc] 的修改提交到服务器吗?"),
+                                                 u("文件[作业.doc] 上传失败！请确认文件保存并关闭！")}));
+        QCOMPARE(f.receivedStartingWith("QQCSWJ").size(), 1);
+        QCOMPARE(f.receivedStartingWith(gbk("NEWMSG")).size(), 1);
+        QVERIFY(f.window->修改->isEnabled());
+    }
+
+    // Closing the window while the edited copy uploads ends the wait without a box and lets
+    // the copy go; closing it during a download lets the downloaded file go.
+    void closingLetsTheWindowsFilesGo()
+    {
+        ListFixture f;
+        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未审核"), u("未发布"));
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
+        const int row = f.rowOf(number);
+        const QByteArray announcement = modifyAnnouncement(6, "作业.doc", row, number);
+        f.server.silence(announcement);
+        f.prompts.questionAnswers = {true};
+        const core::SubmissionSlots &slots = f.state->submission;
+        bool openBeforeClose = false;
+        QTimer::singleShot(0, f.window.get(), [&] {
+            QVERIFY(f.waitForReceived(announcement));
+            openBeforeClose = slots.submissionUpload.fileHandle && slots.submissionUpload.fileHandle->isOpen();
+            f.window->close();
+        });
+        f.clickCell(row, 1);
+        f.click(f.window->修改);
+        QVERIFY(openBeforeClose);
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(!slots.submissionUpload.fileHandle);
+        QCOMPARE(f.prompts.texts(), QStringList{u("您确定将[作业.doc] 的修改提交到服务器吗?")});
+
+        // A download whose first chunk never comes holds its file open until the close.
+        f.window.reset();
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        f.server.silence(gbk("下载开始≌1"));
+        const qsizetype from = f.received().size();
+        f.clickCell(f.rowOf(number), 1);
+        f.click(f.window->打开文件);
+        QVERIFY(f.server.waitForReceived(gbk("下载开始≌1"), 10000, from));
+        QVERIFY(slots.submissionDownload.fileHandle);
+        f.window->close();
+        QVERIFY(!slots.submissionDownload.fileHandle);
+        QVERIFY(!slots.submissionDownload.active);
+    }
+
+    // The connection drops in the middle of a modify upload, or of a download: the transfer
+    // ends at once, the modify with its failure box and no "CXSH", the download letting its
+    // file go; the tab's status line says what happened.
+    void lostConnectionEndsTheTransfer_data()
+    {
+        QTest::addColumn<bool>("modify");
+        QTest::newRow("modify") << true;
+        QTest::newRow("download") << false;
+    }
+    void lostConnectionEndsTheTransfer()
+    {
+        QFETCH(bool, modify);
+        ListFixture f;
+        const QByteArray content = testfiles::noise(1300000, 9);
+        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未通过"), u("未发布"), u("一年级"), content);
+        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.fetch());
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), content));
+        f.server.disconnectAfterChunks(1);
+        f.prompts.questionAnswers = {true};
+        f.clickCell(f.rowOf(number), 1);
+        if (modify) {
+            f.click(f.window->修改);
+            QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[作业.doc] 的修改提交到服务器吗?"),
+                                                     u("文件[作业.doc] 上传失败！请确认文件保存并关闭！")}));
+            QVERIFY(!f.state->submission.submissionUpload.fileHandle);
+            QVERIFY(f.window->修改->isEnabled());
+        } else {
+            f.click(f.window->打开文件);
+            QVERIFY(f.waitFor([&] { return f.window->状态1->text() == core::connectionLostText(); }));
+            QVERIFY(!f.state->submission.submissionDownload.fileHandle);
+            QVERIFY(!f.state->submission.submissionDownload.active);
+            QVERIFY(!f.window->进度条2->isVisible());
+        }
+        QCOMPARE(f.window->状态1->text(), core::connectionLostText());
+        QVERIFY(!contains(f.received(), gbk("CXSH")));
     }
 
     // Without a file row under the cursor (none yet, or the title row after a click on it) the

@@ -1,10 +1,12 @@
 // 提交 in the submission window against the server double, driven as a user drives it: the
 // checks and the question, the queue, the controls, the worker's states on screen, the
 // registration with its repeats, the uploaded files on the server and a close mid-upload.
+#include "core/connectionloss.h"
 #include "platform/grid.h"
 #include "submission/submissionwindow.h"
 #include "support/testfiles.h"
 #include "support/windowfixture.h"
+#include "wire/digest.h"
 #include "wire/gbk.h"
 #include "wire/transfer.h"
 
@@ -57,6 +59,11 @@ QStringList boxes(const testsupport::ScriptedPrompts &prompts)
             out << s.text;
     return out;
 }
+
+// An empty submitted-files list: harmless anywhere, and once 状态1 shows its count every
+// reply the server sent before it has been handled.
+QByteArray emptyList() { return QByteArrayLiteral("YJLB") + gbk("≌") + wire::digestText({}) + gbk("≌"); }
+const QString kEmptyListStatus = QString::fromUtf8("共0条记录。单击表头可排序。");
 
 QList<QByteArray> startingWith(const QList<QByteArray> &log, const QByteArray &prefix)
 {
@@ -117,6 +124,19 @@ class TestSubmitWindow : public QObject {
     bool finished(int ms = 30000)
     {
         return WindowFixture::waitFor([&] { return w_->提交->isEnabled(); }, ms);
+    }
+
+    bool reopen()
+    {
+        w_ = std::make_unique<SubmissionWindow>(f_->session(), f_->services, f_->state->submission, nullptr);
+        return WindowFixture::waitFor([&] { return w_->选择夹1->isEnabled(); });
+    }
+
+    // Every reply the server sent so far has been handled.
+    bool repliesHandled()
+    {
+        f_->server.pushToClients(emptyList());
+        return WindowFixture::waitFor([&] { return w_->状态1->text() == kEmptyListStatus; });
     }
 
 private Q_SLOTS:
@@ -299,6 +319,196 @@ private Q_SLOTS:
         QCOMPARE(startingWith(log, gbk("DJ≌")).size(), 0);
         // As the window leaves it: the next opening clears it.
         QVERIFY(f_->state->submission.uploadRunning);
+    }
+
+    // The server answers the first chunk with "DJCF" and then goes quiet. No registration went
+    // out, so there is none to repeat: the upload goes on, and the window says so. Closed, the
+    // window stops its worker and lets the file go; opened again on the same connection, it
+    // hears the server finish the old upload, and nothing of the old worker reaches any window.
+    void registrationRepeatDuringTheUploadThenClose()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), "abcdef")});
+        f_->server.script(QByteArrayLiteral("JXCSWJ"), {QByteArrayLiteral("DJCF"), emptyList()},
+                          docserver::Match::Prefix);
+        submit();
+        QVERIFY(WindowFixture::waitFor([&] { return w_->状态1->text() == kEmptyListStatus; }));
+        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u("正在上传")});
+        QCOMPARE(w_->状态->text(), u("正在提交文件，请稍后……"));
+        QVERIFY(!w_->提交->isEnabled());
+        QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
+
+        w_->close();
+        const core::SubmissionSlots &slots = f_->state->submission;
+        QVERIFY(!slots.uploadThread->isRunning());
+        QVERIFY(!slots.submissionUpload.fileHandle);
+        w_.reset();
+
+        QVERIFY(reopen());
+        f_->server.pushToClients(gbk("传送完成"));
+        QVERIFY(repliesHandled());
+        // A worker still running would now report its file uploaded, to the window it was
+        // started from, and end; the one stopped at the close has ended already.
+        QVERIFY(WindowFixture::waitFor([&] { return !slots.uploadThread->isRunning(); }));
+        QCOMPARE(w_->下载框->topLevelItemCount(), 0);
+        QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
+    }
+
+    // The server refused the first file and took the second; its "DJCG" names both. Only the
+    // item the registration carried is registered.
+    void registrationConfirmsOnlyWhatItCarried()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), "aaaa"), file(u("b.pdf"), "bbbb")});
+        f_->server.abortUpload(gbk("服务器忙"));
+        f_->server.script(gbk("DJ≌"), {gbk("DJCG≌0≌1")}, docserver::Match::Prefix);
+        submit();
+        QVERIFY(finished());
+        const QList<QByteArray> dj = f_->receivedStartingWith(gbk("DJ≌"));
+        QCOMPARE(dj.size(), 1);
+        QVERIFY(dj[0].contains(gbk("⊙∝⊙1∝∝b.pdf")));
+        QVERIFY(!dj[0].contains(gbk("⊙∝⊙0∝∝")));
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("服务器写入错误"), u("已上传并登记，OK！")}));
+        QCOMPARE(queueIcons(w_->下载框), (QList<int>{3, 0}));
+    }
+
+    // A click on 提交 that gets through while the worker uploads starts nothing: no second
+    // question, no second queue, one announcement on the wire.
+    void submitAgainDuringTheUploadDoesNothing()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), "abcdef")});
+        f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
+        submit();
+        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u("正在上传"); }));
+        f_->prompts.questionAnswers = {true};
+        Q_EMIT w_->提交->clicked(); // as a click that reaches the handler
+        QCOMPARE(boxes(f_->prompts), QStringList{u("您确定要提交这些文件吗?")});
+        QCOMPARE(w_->下载框->topLevelItemCount(), 1);
+        w_->close();
+        QCOMPARE(startingWith(f_->received(), "QQCSWJ").size(), 1);
+        QCOMPARE(startingWith(f_->received(), gbk("WJCZ")).size(), 1);
+    }
+
+    // The connection drops after the first chunk: the item fails at once rather than at the end
+    // of the upload wait, nothing is registered, and both status lines say what happened.
+    void lostConnectionEndsTheSubmission()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), testfiles::noise(1300000, 3)), file(u("b.pdf"), "bbbb")});
+        f_->server.disconnectAfterChunks(1);
+        submit();
+        QVERIFY(finished(5000));
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("上传或登记失败！"), u("上传或登记失败！")}));
+        QCOMPARE(w_->状态->text(), core::connectionLostText());
+        QCOMPARE(w_->状态1->text(), core::connectionLostText());
+        for (QWidget *c : workingControls(*w_))
+            QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+        QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
+        QVERIFY(!f_->state->submission.uploadThread->isRunning());
+        QVERIFY(!f_->state->submission.submissionUpload.fileHandle);
+
+        // 提交 again queues nothing that could only wait: the window has to be opened again.
+        f_->prompts.shown.clear();
+        submit();
+        QVERIFY(f_->prompts.shown.isEmpty());
+        QCOMPARE(w_->下载框->topLevelItemCount(), 2);
+        QVERIFY(w_->提交->isEnabled());
+    }
+
+    // A title that names no file in the column's folder, or names a path out of it, is refused
+    // with a box naming its row before anything is queued or sent.
+    void titleThatNamesNoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("climbs out") << u("..\\..\\evil.pdf");
+        QTest::newRow("blank") << u("   ");
+        QTest::newRow("an extension alone") << u(".pdf");
+    }
+    void titleThatNamesNoFileIsRefused()
+    {
+        QFETCH(QString, title);
+        QVERIFY(open());
+        import({file(u("a.pdf"), "aaaa"), file(u("b.pdf"), "bbbb")});
+        w_->高级表格1->setCellText(2, 0, title);
+        submit();
+        QCOMPARE(boxes(f_->prompts), QStringList{u("第2行文件标题不能作为文件名，请修改后再提交！")});
+        QCOMPARE(f_->prompts.shown.last().title, QString());
+        QCOMPARE(w_->下载框->topLevelItemCount(), 0);
+        QVERIFY(repliesHandled());
+        QVERIFY(startingWith(f_->received(), gbk("WJCZ")).isEmpty());
+        QVERIFY(startingWith(f_->received(), "QQCSWJ").isEmpty());
+    }
+
+    // An abort word hides 进度条1; the next upload shows it again.
+    void progressBarBackForTheNextUpload()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), "aaaa")});
+        f_->server.abortUpload(gbk("服务器忙"));
+        submit();
+        QVERIFY(finished());
+        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u("服务器写入错误")});
+        QVERIFY(!w_->进度条1->isVisible());
+
+        w_->清空按钮->click();
+        import({file(u("b.pdf"), "bbbb")});
+        submit();
+        QVERIFY(finished());
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("服务器写入错误"), u("已上传并登记，OK！")}));
+        QVERIFY(w_->进度条1->isVisible());
+    }
+
+    // Escape closes nothing: not with a grid imported, not while a submission runs.
+    void escapeLeavesTheWindowOpen()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), "abcdef")});
+        QTest::keyClick(w_.get(), Qt::Key_Escape);
+        QTest::keyClick(w_->高级表格1, Qt::Key_Escape);
+        QVERIFY(w_->isVisible());
+        QCOMPARE(w_->高级表格1->gridRowCount(), 2);
+
+        f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
+        submit();
+        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u("正在上传"); }));
+        QTest::keyClick(w_->下载框, Qt::Key_Escape);
+        QVERIFY(w_->isVisible());
+        QVERIFY(f_->state->submission.uploadThread->isRunning());
+    }
+
+    // The first file times out; while the worker asks about the second, the server's late
+    // "文件正在修改" for the first arrives, and its box stays open until the second file has
+    // been announced. The word belongs to no upload under way: the second upload goes on, ends
+    // and is registered.
+    void lateAbortWordOfATimedOutItem()
+    {
+        QVERIFY(open());
+        import({file(u("a.pdf"), "aaaa"), file(u("b.pdf"), "bbbb")});
+        f_->timing.uploadRounds = 50; // the first upload times out after 50 polls
+        f_->server.silence(QByteArrayLiteral("QQCSWJ4QQCSWJa.pdf"), docserver::Match::Prefix);
+        f_->server.script(gbk("WJCZ≌教学资源≌语文≌一年级≌b.pdf"),
+                          {gbk("文件正在修改"), gbk("WJSFCZ≌否≌教学资源≌语文≌一年级≌b.pdf")});
+        const QByteArray secondAnnounced = gbk("QQCSWJ4QQCSWJb.pdfQQCSWJ1QQCSWJ");
+        f_->server.silence(secondAnnounced, docserver::Match::Prefix);
+        f_->server.script(gbk("DJ≌"), {gbk("DJCG≌1")}, docserver::Match::Prefix);
+        f_->prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &s) {
+            if (s.text != u("此文件有人正在提交，请稍后再试……"))
+                return;
+            // Written before the existence answer is handled, which the worker waits for.
+            f_->timing.uploadRounds = 30000;
+            QVERIFY(f_->server.waitForReceived([&](const QByteArray &m) { return m.startsWith(secondAnnounced); }));
+        };
+        submit();
+        QVERIFY(WindowFixture::waitFor([&] { return boxes(f_->prompts).size() == 2; }));
+        QCOMPARE(queueColumn(w_->下载框, 2).value(0), u("超时"));
+        // The server finishes the second file.
+        f_->server.pushToClients(gbk("传送完成"));
+        QVERIFY(finished());
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("上传或登记失败！"), u("已上传并登记，OK！")}));
+        const QList<QByteArray> dj = f_->receivedStartingWith(gbk("DJ≌"));
+        QCOMPARE(dj.size(), 1);
+        QVERIFY(dj[0].contains(gbk("⊙∝⊙1∝∝b.pdf")));
     }
 };
 

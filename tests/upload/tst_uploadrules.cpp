@@ -45,6 +45,8 @@ class TestUploadRules : public QObject {
 private Q_SLOTS:
     void submitChecks_data();
     void submitChecks();
+    void titleNamesFile_data();
+    void titleNamesFile();
     void queueFileName_data();
     void queueFileName();
     void queueItemKeepsCells();
@@ -95,6 +97,13 @@ void TestUploadRules::submitChecks_data()
     QTest::newRow("separator check after the type list")
         << QList<QStringList>{with(row(), 0, QStringLiteral("a≌b")), with(row(), 4, QStringLiteral(".txt"))}
         << kTypeNotListedText << 2 << false;
+    QTest::newRow("title names a path") << QList<QStringList>{with(row(), 0, QStringLiteral("..\\..\\evil.pdf"))}
+                                        << titleNamesNoFileText(1) << 1 << false;
+    QTest::newRow("blank title in row 2") << QList<QStringList>{row(), with(row(), 0, blank)}
+                                          << titleNamesNoFileText(2) << 2 << false;
+    QTest::newRow("title check after the separator check")
+        << QList<QStringList>{with(row(), 0, QStringLiteral(".pdf")), with(row(), 5, QStringLiteral("李≌主任"))}
+        << QStringLiteral("refused: 李≌主任") << 2 << false;
     QTest::newRow("path is not sent") << QList<QStringList>{with(row(), 7, QStringLiteral("/tmp/a≌b.pdf"))}
                                       << QString() << 0 << false;
     QTest::newRow("third level blank")
@@ -114,6 +123,33 @@ void TestUploadRules::submitChecks()
     QCOMPARE(v.row, failedRow);
     QCOMPARE(v.thirdLevelNotice, notice);
     QCOMPARE(v.refusal, message.startsWith(QStringLiteral("refused: ")));
+}
+
+void TestUploadRules::titleNamesFile_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("namesFile");
+    QTest::newRow("name and extension") << QStringLiteral("教案.PDF") << true;
+    QTest::newRow("no extension") << QStringLiteral("教案") << true;
+    QTest::newRow("two dots") << QStringLiteral("a..pdf") << true;
+    QTest::newRow("inner spaces") << QStringLiteral(" 教 案 .pdf") << true;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("spaces") << QStringLiteral("   ") << false;
+    QTest::newRow("extension alone") << QStringLiteral(".pdf") << false;
+    QTest::newRow("spaces and an extension") << QStringLiteral("  .pdf") << false;
+    QTest::newRow("dot") << QStringLiteral(".") << false;
+    QTest::newRow("two dots alone") << QStringLiteral(" .. ") << false;
+    QTest::newRow("three dots") << QStringLiteral("...") << false;
+    QTest::newRow("climbs out") << QStringLiteral("..\\..\\evil.pdf") << false;
+    QTest::newRow("server level") << QStringLiteral("a\\b.pdf") << false;
+    QTest::newRow("slash") << QStringLiteral("a/b.pdf") << false;
+}
+
+void TestUploadRules::titleNamesFile()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, namesFile);
+    QCOMPARE(submission::titleNamesFile(title), namesFile);
 }
 
 void TestUploadRules::queueFileName_data()

@@ -212,6 +212,8 @@ private Q_SLOTS:
     void readFailurePartWayIsAFileError();
     void stopMidUploadClosesTheFileAndRegistersNothing();
     void stopDuringExistenceWait();
+    void lostConnectionEndsTheWalk_data();
+    void lostConnectionEndsTheWalk();
     void nothingPendingEndsAtOnce();
 
 private:
@@ -465,6 +467,43 @@ void TestUploadWorker::stopDuringExistenceWait()
     QCOMPARE(h.states(), QStringList{kStateWaiting});
     QCOMPARE(h.registrations, 0);
     QVERIFY(startingWith(server_->received(), "QQCSWJ").isEmpty());
+}
+
+void TestUploadWorker::lostConnectionEndsTheWalk_data()
+{
+    QTest::addColumn<bool>("midUpload");
+    QTest::newRow("during the upload") << true;
+    QTest::newRow("during the existence question") << false;
+}
+
+// The server goes away: nothing can answer any more, so the worker ends at once rather than at
+// the end of its waits, with its file closed, the item it was at shown as it stood and nothing
+// handed over for registration.
+void TestUploadWorker::lostConnectionEndsTheWalk()
+{
+    QFETCH(bool, midUpload);
+    const QueueItem a = item(file(QStringLiteral("a"), testfiles::noise(1300000, 5)), QStringLiteral("a.pdf"));
+    const QueueItem b = item(file(QStringLiteral("b"), "bbbb"), QStringLiteral("b.pdf"));
+    if (midUpload) {
+        server_->disconnectAfterChunks(1);
+    } else {
+        server_->clearScripts();
+        server_->silence(existenceQuestion(a));
+    }
+    Harness h(*server_);
+    h.timing.existsRounds = 30000; // ten minutes each
+    h.timing.uploadRounds = 30000;
+    h.start({a, b});
+    if (!midUpload) {
+        QVERIFY(server_->waitForReceived(existenceQuestion(a)));
+        server_->disconnectClients();
+    }
+    QVERIFY(h.finish());
+    QCOMPARE(h.states(), (QStringList{midUpload ? kStateUploading : kStateWaiting, kStateWaiting}));
+    QCOMPARE(h.registrations, 0);
+    QVERIFY(h.statuses.isEmpty());
+    QVERIFY(!h.upload.fileHandle);
+    QCOMPARE(startingWith(server_->received(), gbk("WJCZ")).size(), 1);
 }
 
 void TestUploadWorker::nothingPendingEndsAtOnce()
