@@ -193,7 +193,7 @@ private Q_SLOTS:
         selectCursorRow(grid);
         QCOMPARE(grid.firstSelectedRow(), 2);
         QCOMPARE(grid.lastSelectedRow(), 2);
-        QCOMPARE(grid.selectedItems().size(), 12);
+        QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 12);
         QCOMPARE(grid.cursorRow(), 2);
         QCOMPARE(grid.cursorColumn(), 7);
         QCOMPARE(*cursorDataRow(grid), 2);
