@@ -1,9 +1,11 @@
 #include "submission/submittedlist.h"
 
 #include "core/gridsort.h"
+#include "core/listfill.h"
 #include "core/sortmark.h"
 #include "platform/grid.h"
 #include "wire/gbk.h"
+#include "wire/lists.h"
 #include "wire/protocol.h"
 #include "wire/refreshrow.h"
 
@@ -20,8 +22,20 @@ quint32 reviewStatusColour(const QString &status) { return status == rejected() 
 
 int sortCompareKind(int cursorColumn) { return cursorColumn == kFileNameColumn ? 0 : 1; }
 
+void fillSubmittedRows(platform::Grid &grid, const QByteArray &payload)
+{
+    core::fillListGrid(grid, payload,
+                       {.kind = wire::ListKind::SubmittedFiles,
+                        .minFields = kListColumns,
+                        .clearedColumns = kPublishTimeColumn + 1,
+                        .writtenFields = kListColumns,
+                        .statusColumns = {kFirstStatusColumn, kSecondStatusColumn},
+                        .palette = core::StatusPalette::RejectedOnly});
+}
+
 void recolourStatuses(platform::Grid &grid)
 {
+    const platform::Grid::Batch batch(grid);
     for (int r = 1; r < grid.gridRowCount(); ++r)
         for (int c : {int(kFirstStatusColumn), int(kSecondStatusColumn)})
             grid.setCellTextColor(r, c, reviewStatusColour(grid.cellText(r, c)));

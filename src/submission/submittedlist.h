@@ -22,6 +22,7 @@ enum SubmittedColumn {
     kFirstStatusColumn = 4,
     kSecondStatusColumn = 5,
     kPublishStateColumn = 7,
+    kPublishTimeColumn = 8,
     kLevel1Column = 9,
     kLevel2Column = 10,
     kLevel3Column = 11,
@@ -33,6 +34,12 @@ quint32 reviewStatusColour(const QString &status);
 
 // Keys compare as numbers while the cursor stands in column 1, as texts in any other column.
 int sortCompareKind(int cursorColumn);
+
+// Fills the list from the payload of an accepted "YJLB" reply: the row count from the reply,
+// columns 0 to 8 of every data row emptied, each record of at least 12 fields written into its
+// row (the last record first) and its statuses coloured; a row whose record was too short keeps
+// what the emptying left.
+void fillSubmittedRows(platform::Grid &grid, const QByteArray &payload);
 
 // Columns 4 and 5 of every data row coloured by the status each shows.
 void recolourStatuses(platform::Grid &grid);
