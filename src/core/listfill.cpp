@@ -4,8 +4,11 @@
 #include "wire/gbk.h"
 #include "wire/protocol.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace core {
@@ -14,25 +17,26 @@ namespace {
 
 // The texts of the fields, as wire::fromGbk reads them, made straight from the payload's bytes.
 // Statuses, names and columns repeat down a list, so the last few texts of each column are kept
-// and a field with the same bytes shares its text: the list holds each such text once.
+// and a field with the same bytes is not read again.
 class FieldTexts {
 public:
     explicit FieldTexts(int columns) : recent_(size_t(std::max(columns, 0))) {}
 
-    QString text(int column, const char *bytes, qsizetype size)
+    // Valid until the next text of the same column.
+    const QString &text(int column, const char *bytes, qsizetype size)
     {
         Column &seen = recent_[size_t(column)];
         for (const Seen &s : seen.texts)
             if (s.size == size && std::memcmp(s.bytes, bytes, size_t(size)) == 0)
                 return s.text;
-        Seen fresh{bytes, size, decoded(bytes, size)};
         if (seen.texts.size() < kKept) {
-            seen.texts.push_back(fresh);
-        } else {
-            seen.texts[seen.next] = fresh;
-            seen.next = (seen.next + 1) % kKept;
+            seen.texts.push_back({bytes, size, decoded(bytes, size)});
+            return seen.texts.back().text;
         }
-        return fresh.text;
+        Seen &replaced = seen.texts[seen.next];
+        seen.next = (seen.next + 1) % kKept;
+        replaced = {bytes, size, decoded(bytes, size)};
+        return replaced.text;
     }
 
 private:
@@ -74,11 +78,11 @@ std::vector<qsizetype> occurrences(const QByteArray &text, const QByteArray &nee
 
 } // namespace
 
-quint32 statusColour(const QString &status, StatusPalette palette)
+quint32 statusColour(QStringView status, StatusPalette palette)
 {
-    if (status == QStringLiteral("未通过"))
+    if (status == QStringView(u"未通过"))
         return kStatusRed;
-    if (palette == StatusPalette::RejectedAndApproved && status == QStringLiteral("已通过"))
+    if (palette == StatusPalette::RejectedAndApproved && status == QStringView(u"已通过"))
         return kStatusGreen;
     return kStatusBlack;
 }
@@ -86,7 +90,7 @@ quint32 statusColour(const QString &status, StatusPalette palette)
 void colourStatusCells(platform::Grid &grid, int row, const QList<int> &statusColumns, StatusPalette palette)
 {
     for (int c : statusColumns)
-        grid.setCellTextColor(row, c, statusColour(grid.cellText(row, c), palette));
+        grid.setCellTextColor(row, c, statusColour(grid.cellTextView(row, c), palette));
 }
 
 void fillListGrid(platform::Grid &grid, const QByteArray &payload, const ListFill &how)
@@ -99,11 +103,12 @@ void fillListGrid(platform::Grid &grid, const QByteArray &payload, const ListFil
     grid.setGridRowCount(n);
 
     const platform::Grid::Batch batch(grid);
-    const int rows = grid.gridRowCount();
-    for (int r = 1; r < rows; ++r)
-        for (int c = 0; c < how.clearedColumns; ++c)
-            grid.setCellText(r, c, QString());
-
+    // Each row is written once: a record's fields, and empty texts for the columns to empty that
+    // it does not fill; a row without a record only has those columns emptied.
+    const int width = std::max(how.clearedColumns, how.writtenFields);
+    QVarLengthArray<QStringView, 16> cells(std::max(width, 0));
+    const std::span<const QStringView> emptied(cells.constData(), size_t(std::max(how.clearedColumns, 0)));
+    std::vector<bool> written(size_t(n), false);
     FieldTexts texts(how.writtenFields);
     std::vector<qsizetype> starts; // of the record's fields, as far as the field after the last written
     for (int j = 1; j < n; ++j) {
@@ -122,15 +127,26 @@ void fillListGrid(platform::Grid &grid, const QByteArray &payload, const ListFil
         if (fields < how.minFields || fields > how.maxFields)
             continue;
         const int row = n - j;
-        const int written = int(std::min<qsizetype>(fields, how.writtenFields));
-        for (int c = 0; c < written; ++c) {
+        const int filled = int(std::min<qsizetype>(fields, how.writtenFields));
+        for (int c = 0; c < width; ++c) {
+            if (c >= filled) {
+                cells[c] = QStringView();
+                continue;
+            }
             const qsizetype from = starts[size_t(c)];
             const qsizetype to =
                 size_t(c) + 1 < starts.size() ? starts[size_t(c) + 1] - separator.size() : record.size();
-            grid.setCellText(row, c, texts.text(c, record.constData() + from, to - from));
+            cells[c] = texts.text(c, record.constData() + from, to - from);
         }
+        const int shown = std::max(filled, how.clearedColumns);
+        grid.setRowTexts(row, std::span<const QStringView>(cells.constData(), size_t(shown)));
         colourStatusCells(grid, row, how.statusColumns, how.palette);
+        written[size_t(row)] = true;
     }
+    std::fill(cells.begin(), cells.end(), QStringView());
+    for (int r = 1; r < n; ++r)
+        if (!written[size_t(r)] && !emptied.empty())
+            grid.setRowTexts(r, emptied);
 }
 
 } // namespace core

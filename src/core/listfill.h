@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <limits>
 
@@ -26,7 +27,7 @@ enum class StatusPalette {
     RejectedAndApproved, // "已通过" green as well: the reviewer's list
 };
 
-quint32 statusColour(const QString &status, StatusPalette palette);
+quint32 statusColour(QStringView status, StatusPalette palette);
 
 struct ListFill {
     wire::ListKind kind = wire::ListKind::SubmittedFiles; // says how the fields of a record are joined

@@ -98,11 +98,13 @@ void Grid::cellsWritten(int top, int bottom)
     }
 }
 
-QString Grid::cellText(int row, int column) const
+QString Grid::cellText(int row, int column) const { return cellTextView(row, column).toString(); }
+
+QStringView Grid::cellTextView(int row, int column) const
 {
     if (row == 0 && column >= 0 && column < gridColumnCount())
         return model_->title(column);
-    return isDataCell(row, column) ? model_->text(row - 1, column) : QString();
+    return isDataCell(row, column) ? model_->text(row - 1, column) : QStringView();
 }
 
 void Grid::setCellText(int row, int column, const QString &text)
@@ -114,6 +116,15 @@ void Grid::setCellText(int row, int column, const QString &text)
         if (batches_ > 0)
             cellsWritten(row, row);
     }
+}
+
+void Grid::setRowTexts(int row, std::span<const QStringView> texts)
+{
+    if (row < 1 || row >= gridRowCount())
+        return;
+    model_->setRowTexts(row - 1, texts, batches_ == 0);
+    if (batches_ > 0)
+        cellsWritten(row, row);
 }
 
 quint32 Grid::cellTextColor(int row, int column) const

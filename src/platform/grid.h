@@ -9,7 +9,10 @@
 #include <QPersistentModelIndex>
 #include <QSet>
 #include <QStringList>
+#include <QStringView>
 #include <QTableView>
+
+#include <span>
 
 namespace platform {
 
@@ -47,6 +50,10 @@ public:
     // Row 0 is the title. Cells outside the grid read as empty and ignore writes.
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);
+    // The text of cellText without a copy; valid until the grid next changes.
+    QStringView cellTextView(int row, int column) const;
+    // Columns 0 … texts.size() - 1 of data row `row` at once; texts beyond the columns are left out.
+    void setRowTexts(int row, std::span<const QStringView> texts);
     // Text colour as a Windows colour value; black (0) unless set. An empty cell keeps its
     // colour for the text it gets later.
     quint32 cellTextColor(int row, int column) const;

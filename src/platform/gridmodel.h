@@ -1,13 +1,17 @@
 #pragma once
-// The cells behind the grid. Each data cell is one text and one text colour in flat arrays, so a
-// list of a few hundred thousand files costs little more than its texts, and an empty cell no
-// more than its slot: there is no object per cell. The titles live apart, as the header's data.
-// Rows and columns count from 0 here, as the view counts them; the grid translates.
+// The cells behind the grid. Each data row is one string holding its cells' texts one after
+// another, behind a small table of where each ends, so that a list of a few hundred thousand
+// files costs little more than its texts: there is no object per cell, and a row with nothing in
+// it no more than an empty string. Text colours are kept per column, only for the columns that
+// have one. The titles live apart, as the header's data. Rows and columns count from 0 here, as
+// the view counts them; the grid translates.
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
+#include <span>
 
 namespace platform {
 
@@ -29,14 +33,17 @@ public:
     void setRows(int rows);
     void setColumns(int columns);
 
-    // Cells inside the model only; the grid checks the bounds. `notify` false leaves telling the
-    // view to the caller (cellsChanged), for writes of many cells at once.
-    const QString &text(int row, int column) const { return texts_.at(at(row, column)); }
-    void setText(int row, int column, const QString &text, bool notify);
+    // Cells inside the model only; the grid checks the bounds. A text read is valid until the
+    // row is next written. `notify` false leaves telling the view to the caller (cellsChanged),
+    // for writes of many cells at once.
+    QStringView text(int row, int column) const;
+    void setText(int row, int column, QStringView text, bool notify);
+    // Columns 0 … texts.size() - 1 of one row at once.
+    void setRowTexts(int row, std::span<const QStringView> texts, bool notify);
     std::optional<quint32> colour(int row, int column) const;
     void setColour(int row, int column, quint32 bgr, bool notify);
 
-    QString title(int column) const { return titles_.value(column); }
+    const QString &title(int column) const { return titles_.at(column); }
     void setTitle(int column, const QString &title);
     std::optional<quint32> titleColour(int column) const;
     void setTitleColour(int column, quint32 bgr);
@@ -50,13 +57,17 @@ public:
     void cellsChanged(int top, int bottom);
 
 private:
-    qsizetype at(int row, int column) const { return qsizetype(row) * columns_ + column; }
-    void reshape(int rows, int columns);
+    // A row's string is the end of each cell's text (two UTF-16 units each, low half first),
+    // then the texts; a row whose cells are all empty is the null string.
+    static QString packed(std::span<const QStringView> cells);
+    QStringView cell(const QString &row, int column) const;
+    // The row's cells, with columns 0 … replaced.size() - 1 replaced, packed again.
+    QString replaced(int row, std::span<const QStringView> replaced) const;
 
     int rows_ = 0;
     int columns_ = 0;
-    QList<QString> texts_;    // rows_ × columns_, row by row
-    QList<quint32> colours_;  // the same cells: a Windows colour value, or kNoColour
+    QList<QString> texts_;            // one string per row
+    QList<QList<quint32>> colours_;   // per column: empty, or one colour value (or none) per row
     QList<QString> titles_;
     QList<quint32> titleColours_;
 };

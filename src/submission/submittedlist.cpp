@@ -18,7 +18,7 @@ constexpr quint32 kBlack = 0;
 QString rejected() { return QStringLiteral("未通过"); }
 } // namespace
 
-quint32 reviewStatusColour(const QString &status) { return status == rejected() ? kRed : kBlack; }
+quint32 reviewStatusColour(QStringView status) { return status == rejected() ? kRed : kBlack; }
 
 int sortCompareKind(int cursorColumn) { return cursorColumn == kFileNameColumn ? 0 : 1; }
 
@@ -38,7 +38,7 @@ void recolourStatuses(platform::Grid &grid)
     const platform::Grid::Batch batch(grid);
     for (int r = 1; r < grid.gridRowCount(); ++r)
         for (int c : {int(kFirstStatusColumn), int(kSecondStatusColumn)})
-            grid.setCellTextColor(r, c, reviewStatusColour(grid.cellText(r, c)));
+            grid.setCellTextColor(r, c, reviewStatusColour(grid.cellTextView(r, c)));
 }
 
 void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &submittedSortAscending)

@@ -187,6 +187,87 @@ private Q_SLOTS:
         QCOMPARE(drawnColour(grid, 3, 2), QColor(255, 0, 0));
     }
 
+    void rowTextsAtOnce_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("rows"); // rows 1 and 2 afterwards, "c0|c1|c2"
+        QTest::newRow("first two columns") << 1 << QStringList{u("甲"), u("乙")}
+                                           << QStringList{u("甲|乙|r1c2"), u("r2c0|r2c1|r2c2")};
+        QTest::newRow("emptied") << 2 << QStringList{QString(), QString(), QString()}
+                                 << QStringList{u("r1c0|r1c1|r1c2"), u("||")};
+        QTest::newRow("more texts than columns") << 2 << QStringList{u("a"), u("b"), u("c"), u("d")}
+                                                 << QStringList{u("r1c0|r1c1|r1c2"), u("a|b|c")};
+        QTest::newRow("nothing") << 1 << QStringList{} << QStringList{u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2")};
+        QTest::newRow("title row left alone") << 0 << QStringList{u("x")}
+                                              << QStringList{u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2")};
+        QTest::newRow("outside") << 3 << QStringList{u("x")}
+                                 << QStringList{u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2")};
+    }
+
+    void rowTextsAtOnce()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, rows);
+        Grid grid;
+        fill(grid, 3);
+        grid.setCellTextColor(1, 0, 0x0000FF);
+        const QList<QStringView> views(texts.begin(), texts.end());
+        grid.setRowTexts(row, views);
+        QCOMPARE(column0(grid).first(), u("标题0"));
+        for (int r = 1; r <= 2; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 3; ++c) {
+                cells << grid.cellText(r, c);
+                QCOMPARE(grid.cellTextView(r, c), QStringView(cells.last()));
+            }
+            QCOMPARE(cells.join(u'|'), rows.at(r - 1));
+        }
+        QCOMPARE(grid.cellTextColor(1, 0), 0x0000FFu);
+    }
+
+    void longAndEmptyTexts()
+    {
+        // Texts of any length side by side, and a row whose texts all go stays a row of the grid.
+        Grid grid;
+        fill(grid, 3);
+        const QString longText(70000, u'长');
+        grid.setCellText(1, 0, longText);
+        grid.setCellText(1, 2, longText + u'尾');
+        QCOMPARE(grid.cellText(1, 0), longText);
+        QCOMPARE(grid.cellText(1, 1), u("r1c1"));
+        QCOMPARE(grid.cellText(1, 2), longText + u'尾');
+        for (int c = 0; c < 3; ++c)
+            grid.setCellText(2, c, QString());
+        QCOMPARE(grid.gridRowCount(), 3);
+        QCOMPARE(grid.cellText(2, 1), QString());
+        grid.setCellText(2, 1, u("回来"));
+        QCOMPARE(grid.cellText(2, 1), u("回来"));
+        QCOMPARE(grid.cellText(2, 0), QString());
+    }
+
+    void columnsAddedAndRemovedKeepTheCells()
+    {
+        Grid grid;
+        fill(grid, 3);
+        grid.setCellTextColor(2, 1, 0x0000FF);
+        grid.setGridColumnCount(5);
+        QCOMPARE(grid.cellText(2, 2), u("r2c2"));
+        QCOMPARE(grid.cellText(2, 4), QString());
+        QCOMPARE(grid.cellText(0, 4), QString());
+        grid.setCellText(2, 4, u("新"));
+        QCOMPARE(grid.cellText(2, 4), u("新"));
+        QCOMPARE(grid.cellTextColor(2, 1), 0x0000FFu);
+        grid.setGridColumnCount(2);
+        QCOMPARE(grid.cellText(2, 1), u("r2c1"));
+        QCOMPARE(grid.cellText(2, 2), QString());
+        QCOMPARE(grid.cellTextColor(2, 1), 0x0000FFu);
+        grid.setGridColumnCount(3);
+        QCOMPARE(grid.cellText(2, 2), QString());
+        QCOMPARE(grid.cellText(1, 0), u("r1c0"));
+    }
+
     void moveRowTexts_data()
     {
         QTest::addColumn<int>("firstRow");
