@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release and runs one, printing its figures. The first argument names
 # it: transfer (the default: a 256 MiB upload and download between the transfer code and the
 # server double), submission (20 files of 10 MiB submitted through the submission window) or
-# submittedlist (10,000 and 100,000 rows filled into and sorted in the submitted-files list).
+# submittedlist (10,000 to 200,000 rows filled into and sorted in the submitted-files list, and
+# 10,000 in the review list, with the peak memory of each).
 # The other arguments are passed on, e.g. "transfer --size-mib 32" for a quick run. BUILD_DIR
 # chooses the build folder (default: build-bench beside the sources).
 set -eu

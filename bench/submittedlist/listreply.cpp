@@ -44,6 +44,27 @@ QByteArray submittedListReply(int records)
     return wire::commandText(QByteArrayLiteral("YJLB"), {wire::digestText(payload), payload});
 }
 
+QByteArray reviewListReply(int records)
+{
+    QRandomGenerator gen(20261215);
+    const QByteArray sep = wire::gbk("∝");
+    QByteArray payload;
+    payload.reserve(qsizetype(records) * 180);
+    for (int i = 0; i < records; ++i) {
+        QList<QByteArray> f;
+        f << QByteArray::number(gen.bounded(1000000u))
+          << wire::gbk("教学资料") + QByteArray::number(gen.bounded(100000u)) + ".pdf"
+          << QByteArrayLiteral("2026-") + QByteArray::number(1 + gen.bounded(12u)) + '-'
+                 + QByteArray::number(1 + gen.bounded(28u))
+          << wire::gbk("张老师") << pick(kStatuses, gen) << wire::gbk("李主任") << pick(kStatuses, gen)
+          << wire::gbk("王校长") << QByteArrayLiteral(" ") << wire::gbk(gen.bounded(2u) ? "已发布" : "未发布")
+          << QByteArrayLiteral(" ") << pick(kColumn1, gen) << pick(kColumn2, gen) << pick(kColumn3, gen);
+        payload += wire::gbk("⊙") + f.join(sep);
+    }
+    return wire::commandText(QByteArrayLiteral("SHLBCG"),
+                             {QByteArrayLiteral("WS"), wire::digestText(payload), payload});
+}
+
 int parseSubmittedList(const QByteArray &reply)
 {
     if (wire::verifyListReply(reply, wire::ListKind::SubmittedFiles) != wire::ListCheck::Valid)

@@ -1,5 +1,5 @@
 #pragma once
-// The list reply the benchmark feeds the window, and its floor: checking and splitting it.
+// The list replies the benchmark feeds the windows, and their floor: checking and splitting one.
 #include <QByteArray>
 
 namespace bench {
@@ -7,6 +7,9 @@ namespace bench {
 // A valid "YJLB" reply of `records` submitted files with varied numbers, names, times, statuses
 // and columns, the same for the same count.
 QByteArray submittedListReply(int records);
+
+// A valid "SHLBCG≌WS" reply of `records` files as the review list gets them, varied alike.
+QByteArray reviewListReply(int records);
 
 // Checks the reply and splits its records into their fields, without touching a grid. Returns
 // the number of records kept.

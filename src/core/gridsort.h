@@ -12,14 +12,14 @@ class Grid;
 
 namespace core {
 
-// compareKind 0 compares the keys as numbers (equal within 1e-7), any other value as texts.
-// Returns the 1-based place (1 … size + 1) of `key` among the ascending `sortedKeys`. A key equal
-// to a probed one goes right after that probe, so equal keys need not keep their order.
-int findInsertPosition(const QStringList &sortedKeys, const QString &key, int compareKind,
-                       bool caseSensitive);
-
 // The 0-based indexes of `keys` in sorted order: ascending for direction 1, otherwise the exact
-// reverse of the ascending order.
+// reverse of the ascending order. compareKind 0 compares the keys as numbers (equal within
+// 1e-7), any other value as texts. The order is the one the lists have always shown: the keys
+// placed one after another, each by a halving search among those placed before it, and a key
+// equal to a probed one put right after that probe, so equal keys need not keep their order.
+// It is reached in n log n steps for every list whose keys are plainly equal or plainly apart
+// (all texts compared with case; texts without case that differ only in case nowhere; numbers
+// either the same or more than 1e-7 apart), in n log² n otherwise.
 QList<int> sortedRowOrder(const QStringList &keys, int compareKind, bool caseSensitive, int direction);
 
 // Sorts the data rows 1 … rowCount - 1 of `grid` by `column` and writes every cell of every data

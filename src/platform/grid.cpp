@@ -1,6 +1,7 @@
 #include "platform/grid.h"
 
 #include "platform/griddelegate.h"
+#include "platform/gridmodel.h"
 
 #include <QHeaderView>
 #include <QMetaMethod>
@@ -20,8 +21,22 @@ quint32 bgrFromColor(const QColor &color)
     return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
 }
 
-Grid::Grid(QWidget *parent) : QTableWidget(parent)
+Grid::Batch::Batch(Grid &grid) : grid_(grid) { ++grid_.batches_; }
+
+Grid::Batch::~Batch()
 {
+    if (--grid_.batches_ > 0 || grid_.dirtyTop_ > grid_.dirtyBottom_)
+        return;
+    const int top = grid_.dirtyTop_;
+    const int bottom = grid_.dirtyBottom_;
+    grid_.dirtyTop_ = 0;
+    grid_.dirtyBottom_ = -1;
+    grid_.model_->cellsChanged(top - 1, bottom - 1);
+}
+
+Grid::Grid(QWidget *parent) : QTableView(parent), model_(new GridModel(this))
+{
+    setModel(model_);
     setItemDelegate(new GridDelegate(this));
     // Batch actions run from the first to the last selected row, so a selection never has gaps.
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -44,81 +59,117 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent)
     connect(titles, &QHeaderView::sectionPressed, this, &Grid::enterTitleRow);
     connect(titles, &QHeaderView::sectionClicked, this, &Grid::headerClicked);
 
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (leavingForTitle_)
             return;
         titleCursorColumn_ = -1;
-        if (row < 0)
+        if (!current.isValid())
             Q_EMIT cursorMoved(-1, -1);
         else
-            Q_EMIT cursorMoved(row + 1, column);
+            Q_EMIT cursorMoved(current.row() + 1, current.column());
     });
 }
 
-int Grid::gridRowCount() const { return rowCount() + 1; }
+int Grid::gridRowCount() const { return model_->rowCount() + 1; }
 
-void Grid::setGridRowCount(int rows) { setRowCount(std::max(rows, 1) - 1); }
+void Grid::setGridRowCount(int rows) { model_->setRows(std::max(rows, 1) - 1); }
 
-int Grid::gridColumnCount() const { return columnCount(); }
+int Grid::gridColumnCount() const { return model_->columnCount(); }
 
-void Grid::setGridColumnCount(int columns)
+void Grid::setGridColumnCount(int columns) { model_->setColumns(columns); }
+
+bool Grid::isDataCell(int row, int column) const
 {
-    const int before = columnCount();
-    setColumnCount(std::max(columns, 0));
-    // Untitled columns show nothing, not Qt's column numbers.
-    for (int c = before; c < columnCount(); ++c)
-        if (!horizontalHeaderItem(c))
-            setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    return row >= 1 && row < gridRowCount() && column >= 0 && column < gridColumnCount();
 }
 
-QTableWidgetItem *Grid::itemAt(int row, int column, bool create)
+void Grid::cellsWritten(int top, int bottom)
 {
-    if (row < 0 || row >= gridRowCount() || column < 0 || column >= columnCount())
-        return nullptr;
-    QTableWidgetItem *it = row == 0 ? horizontalHeaderItem(column) : item(row - 1, column);
-    if (!it && create) {
-        it = new QTableWidgetItem(QString());
-        if (row == 0)
-            setHorizontalHeaderItem(column, it);
-        else
-            setItem(row - 1, column, it);
+    if (batches_ == 0) {
+        model_->cellsChanged(top - 1, bottom - 1);
+        return;
     }
-    return it;
+    if (dirtyTop_ > dirtyBottom_) {
+        dirtyTop_ = top;
+        dirtyBottom_ = bottom;
+    } else {
+        dirtyTop_ = std::min(dirtyTop_, top);
+        dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    }
 }
 
-QString Grid::cellText(int row, int column) const
+QString Grid::cellText(int row, int column) const { return cellTextView(row, column).toString(); }
+
+QStringView Grid::cellTextView(int row, int column) const
 {
-    auto *self = const_cast<Grid *>(this);
-    const QTableWidgetItem *it = self->itemAt(row, column, false);
-    return it ? it->text() : QString();
+    if (row == 0 && column >= 0 && column < gridColumnCount())
+        return model_->title(column);
+    return isDataCell(row, column) ? model_->text(row - 1, column) : QStringView();
 }
 
 void Grid::setCellText(int row, int column, const QString &text)
 {
-    if (QTableWidgetItem *it = itemAt(row, column, true))
-        it->setText(text);
+    if (row == 0 && column >= 0 && column < gridColumnCount()) {
+        model_->setTitle(column, text);
+    } else if (isDataCell(row, column)) {
+        model_->setText(row - 1, column, text, batches_ == 0);
+        if (batches_ > 0)
+            cellsWritten(row, row);
+    }
+}
+
+void Grid::setRowTexts(int row, std::span<const QStringView> texts)
+{
+    if (row < 1 || row >= gridRowCount())
+        return;
+    model_->setRowTexts(row - 1, texts, batches_ == 0);
+    if (batches_ > 0)
+        cellsWritten(row, row);
 }
 
 quint32 Grid::cellTextColor(int row, int column) const
 {
-    auto *self = const_cast<Grid *>(this);
-    const QTableWidgetItem *it = self->itemAt(row, column, false);
-    if (!it || it->foreground().style() == Qt::NoBrush)
-        return 0;
-    return bgrFromColor(it->foreground().color());
+    if (row == 0 && column >= 0 && column < gridColumnCount())
+        return model_->titleColour(column).value_or(0);
+    return isDataCell(row, column) ? model_->colour(row - 1, column).value_or(0) : 0;
 }
 
 void Grid::setCellTextColor(int row, int column, quint32 bgr)
 {
-    if (QTableWidgetItem *it = itemAt(row, column, true))
-        it->setForeground(colorFromBgr(bgr));
+    if (row == 0 && column >= 0 && column < gridColumnCount()) {
+        model_->setTitleColour(column, bgr);
+    } else if (isDataCell(row, column)) {
+        model_->setColour(row - 1, column, bgr, batches_ == 0);
+        if (batches_ > 0)
+            cellsWritten(row, row);
+    }
+}
+
+bool Grid::moveRowTexts(int firstRow, const QList<int> &sources, int columns)
+{
+    const int n = int(sources.size());
+    if (n == 0 || firstRow < 1 || firstRow + n > gridRowCount() || columns < 0 || columns > gridColumnCount())
+        return false;
+    QList<bool> seen(n, false);
+    QList<int> fromRows;
+    fromRows.reserve(n);
+    for (int s : sources) {
+        const int j = s - firstRow;
+        if (j < 0 || j >= n || seen.at(j))
+            return false;
+        seen[j] = true;
+        fromRows.append(s - 1);
+    }
+    model_->moveRowTexts(firstRow - 1, fromRows, columns);
+    cellsWritten(firstRow, firstRow + n - 1);
+    return true;
 }
 
 int Grid::gridColumnWidth(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
 
 void Grid::setGridColumnWidth(int column, int width)
 {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= gridColumnCount())
         return;
     if (width <= 0) {
         setColumnHidden(column, true);
@@ -160,22 +211,22 @@ int Grid::cursorRow() const
 {
     if (titleCursorColumn_ >= 0)
         return 0;
-    return currentIndex().isValid() ? currentRow() + 1 : -1;
+    return currentIndex().isValid() ? currentIndex().row() + 1 : -1;
 }
 
 int Grid::cursorColumn() const
 {
     if (titleCursorColumn_ >= 0)
         return titleCursorColumn_;
-    return currentIndex().isValid() ? currentColumn() : -1;
+    return currentIndex().isValid() ? currentIndex().column() : -1;
 }
 
 void Grid::setCursorCell(int row, int column)
 {
-    if (row == 0 && column >= 0 && column < columnCount()) {
+    if (row == 0 && column >= 0 && column < gridColumnCount()) {
         enterTitleRow(column);
-    } else if (row >= 1 && row < gridRowCount() && column >= 0 && column < columnCount()) {
-        setCurrentCell(row - 1, column);
+    } else if (isDataCell(row, column)) {
+        setCurrentIndex(model_->index(row - 1, column));
     } else {
         const bool wasTitle = titleCursorColumn_ >= 0;
         titleCursorColumn_ = -1;
@@ -199,23 +250,23 @@ void Grid::enterTitleRow(int column)
 
 int Grid::firstSelectedRow() const
 {
-    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    const QItemSelection ranges = selectionModel()->selection();
     if (ranges.isEmpty())
         return -1;
-    int top = ranges.first().topRow();
+    int top = ranges.first().top();
     for (const auto &r : ranges)
-        top = std::min(top, r.topRow());
+        top = std::min(top, r.top());
     return top + 1;
 }
 
 int Grid::lastSelectedRow() const
 {
-    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    const QItemSelection ranges = selectionModel()->selection();
     if (ranges.isEmpty())
         return -1;
-    int bottom = ranges.first().bottomRow();
+    int bottom = ranges.first().bottom();
     for (const auto &r : ranges)
-        bottom = std::max(bottom, r.bottomRow());
+        bottom = std::max(bottom, r.bottom());
     return bottom + 1;
 }
 
@@ -224,7 +275,7 @@ void Grid::selectCells(int topRow, int leftColumn, int bottomRow, int rightColum
     const int top = std::max(std::min(topRow, bottomRow), 1) - 1;
     const int bottom = std::min(std::max(topRow, bottomRow), gridRowCount() - 1) - 1;
     const int left = std::max(std::min(leftColumn, rightColumn), 0);
-    const int right = std::min(std::max(leftColumn, rightColumn), columnCount() - 1);
+    const int right = std::min(std::max(leftColumn, rightColumn), gridColumnCount() - 1);
     if (top > bottom || left > right) {
         selectionModel()->clearSelection();
         return;
@@ -236,14 +287,14 @@ void Grid::selectCells(int topRow, int leftColumn, int bottomRow, int rightColum
 void Grid::deleteGridRow(int row)
 {
     if (row >= 1 && row < gridRowCount())
-        removeRow(row - 1);
+        model_->removeRows(row - 1, 1);
 }
 
 void Grid::redraw() { viewport()->update(); }
 
 void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    QTableWidget::closeEditor(editor, hint);
+    QTableView::closeEditor(editor, hint);
     // Reported once the editor is gone, so that a handler may show a box or rewrite the cell.
     if (committed_.isValid()) {
         const QPersistentModelIndex at = committed_;
@@ -262,28 +313,28 @@ std::pair<int, int> Grid::cellAt(const QPoint &pos) const
 
 void Grid::mousePressEvent(QMouseEvent *event)
 {
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     const auto [row, column] = cellAt(event->position().toPoint());
     Q_EMIT mousePressedAt(row, column, event->button());
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     const auto [row, column] = cellAt(event->position().toPoint());
     Q_EMIT mouseReleasedAt(row, column, event->button());
 }
 
 void Grid::mouseMoveEvent(QMouseEvent *event)
 {
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
     const auto [row, column] = cellAt(event->position().toPoint());
     Q_EMIT mouseMovedAt(row, column);
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     const auto [row, column] = cellAt(event->position().toPoint());
     if (row >= 1)
         Q_EMIT cellDoubleClickedAt(row, column);

@@ -1,25 +1,45 @@
 #pragma once
-// The windows' grid: a QTableWidget that speaks the grid's own numbering. Row 0 is the title
+// The windows' grid: a table view that speaks the grid's own numbering. Row 0 is the title
 // row (drawn as the horizontal header), the row count includes it and data rows are 1…; the
 // cursor row is -1 when there is none and 0 after a title cell was clicked. Every method and
-// signal below uses that numbering; the inherited QTableWidget calls do not.
+// signal below uses that numbering; the inherited QTableView calls and its model do not.
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QPersistentModelIndex>
 #include <QSet>
 #include <QStringList>
-#include <QTableWidget>
+#include <QStringView>
+#include <QTableView>
+
+#include <span>
 
 namespace platform {
+
+class GridModel;
 
 // A Windows colour value (0x00BBGGRR) as a QColor and back: 0x0000FF is red, 0x008000 green.
 QColor colorFromBgr(quint32 bgr);
 quint32 bgrFromColor(const QColor &color);
 
-class Grid : public QTableWidget {
+class Grid : public QTableView {
     Q_OBJECT
 public:
     explicit Grid(QWidget *parent = nullptr);
+
+    // While a Batch lives, cell writes (texts, colours, moved rows) are kept from the view, which
+    // hears of them all at once when the last Batch ends: a fill of many thousand rows costs no
+    // signal per cell. Titles and row counts are told at once, as always.
+    class Batch {
+    public:
+        explicit Batch(Grid &grid);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Grid &grid_;
+    };
 
     // Rows including the title row; at least 1. Setting keeps the titles and the first rows.
     int gridRowCount() const;
@@ -30,9 +50,20 @@ public:
     // Row 0 is the title. Cells outside the grid read as empty and ignore writes.
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);
-    // Text colour as a Windows colour value; black (0) unless set.
+    // The text of cellText without a copy; valid until the grid next changes.
+    QStringView cellTextView(int row, int column) const;
+    // Columns 0 … texts.size() - 1 of data row `row` at once; texts beyond the columns are left out.
+    void setRowTexts(int row, std::span<const QStringView> texts);
+    // Text colour as a Windows colour value; black (0) unless set. An empty cell keeps its
+    // colour for the text it gets later.
     quint32 cellTextColor(int row, int column) const;
     void setCellTextColor(int row, int column, quint32 bgr);
+
+    // Data rows firstRow + j (j = 0, 1, …) take the texts of columns 0 … columns - 1 that data
+    // rows sources[j] held, all read before any is written; titles and colours stay. Does nothing
+    // and returns false unless sources holds each of the rows firstRow … firstRow +
+    // sources.size() - 1 once and the columns are in the grid.
+    bool moveRowTexts(int firstRow, const QList<int> &sources, int columns);
 
     // Width 0 hides the column; any other width shows it again.
     int gridColumnWidth(int column) const;
@@ -91,9 +122,15 @@ protected:
 
 private:
     friend class GridDelegate;
-    QTableWidgetItem *itemAt(int row, int column, bool create);
+    bool isDataCell(int row, int column) const;
+    void cellsWritten(int top, int bottom); // data rows, the grid's numbering
     void enterTitleRow(int column);
     std::pair<int, int> cellAt(const QPoint &pos) const;
+
+    GridModel *model_;
+    int batches_ = 0;
+    int dirtyTop_ = 0; // data rows written under the batches; none while dirtyTop_ > dirtyBottom_
+    int dirtyBottom_ = -1;
 
     QSet<int> dropDownColumns_;
     QSet<int> readOnlyColumns_;

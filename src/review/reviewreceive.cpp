@@ -163,11 +163,16 @@ void ReviewWindow::takeReviewList(const wire::Reply &reply)
     }
     显示表格1->show();
     显示表格1->raise();
-    const wire::SplitList list = wire::splitRecords(wire::listPayload(reply.text()), wire::ListKind::ReviewFiles);
     状态->setText(QStringLiteral("正在获取列表，请稍后……"));
-    core::fillListGrid(grid, list,
-                       {kPublishTime, kReviewColumns, kStatusColumns, core::StatusPalette::RejectedAndApproved});
-    状态->setText(QStringLiteral("共%1条记录。单击表头可排序。").arg(list.rowCount - 1));
+    core::fillListGrid(grid, wire::listPayload(reply.text()),
+                       {.kind = wire::ListKind::ReviewFiles,
+                        .minFields = kReviewColumns,
+                        .maxFields = kReviewColumns,
+                        .clearedColumns = kPublishTime,
+                        .writtenFields = kReviewColumns,
+                        .statusColumns = kStatusColumns,
+                        .palette = core::StatusPalette::RejectedAndApproved});
+    状态->setText(QStringLiteral("共%1条记录。单击表头可排序。").arg(grid.gridRowCount() - 1));
     显示表格1->hide();
     enableReviewButtons();
     grid.redraw();

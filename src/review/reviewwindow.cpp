@@ -237,6 +237,7 @@ void ReviewWindow::sortByHeader(int column)
     grid.setCellText(0, cursorColumn, core::withSortMark(grid.cellText(0, cursorColumn), direction));
     if (rowCount > 2)
         core::sortGridByColumn(&grid, column, cursorColumn == kFileName ? 0 : 1, true, direction, rowCount);
+    const platform::Grid::Batch batch(grid);
     for (int r = 1; r < rowCount; ++r)
         core::colourStatusCells(grid, r, kStatusColumns, core::StatusPalette::RejectedAndApproved);
 }

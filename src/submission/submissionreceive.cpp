@@ -10,9 +10,11 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "submission/replyrules.h"
+#include "submission/submittedlist.h"
 #include "submission/submittedrequests.h"
 #include "submission/uploadqueue.h"
 #include "wire/gbk.h"
+#include "wire/lists.h"
 #include "wire/protocol.h"
 #include "wire/serverconnection.h"
 #include "wire/transfer.h"
@@ -203,26 +205,17 @@ void SubmissionWindow::takeExistsAnswer(const wire::Reply &reply)
 
 void SubmissionWindow::fillSubmittedList(const wire::Reply &reply)
 {
-    const SubmittedListFill fill = submittedListFill(reply.text());
-    if (fill.check == wire::ListCheck::Invalid) {
+    const wire::ListCheck check = wire::verifyListReply(reply.text(), wire::ListKind::SubmittedFiles);
+    if (check == wire::ListCheck::Invalid) {
         slots_.submissionConnection->sendText(
             wire::commandText(QByteArrayLiteral("YJ"), {wire::toGbk(session_.currentUserName())}));
         return;
     }
-    if (fill.check == wire::ListCheck::Empty) {
+    if (check == wire::ListCheck::Empty) {
         显示表格->setGridRowCount(1);
     } else {
-        显示表格->setGridRowCount(fill.rowCount);
-        for (int r = 1; r < fill.rowCount; ++r)
-            for (int c = 0; c <= 8; ++c)
-                显示表格->setCellText(r, c, QString());
         状态1->setText(QStringLiteral("正在获取列表，请稍后……"));
-        for (const SubmittedRow &row : fill.rows) {
-            for (int c = 0; c < kSubmittedColumns; ++c)
-                显示表格->setCellText(row.row, c, row.cells.at(c));
-            显示表格->setCellTextColor(row.row, 4, row.firstLevelColour);
-            显示表格->setCellTextColor(row.row, 5, row.secondLevelColour);
-        }
+        fillSubmittedRows(*显示表格, wire::listPayload(reply.text()));
     }
     状态1->setText(QStringLiteral("共") + QString::number(显示表格->gridRowCount() - 1)
                    + QStringLiteral("条记录。单击表头可排序。"));

@@ -1,9 +1,11 @@
 #include "submission/submittedlist.h"
 
 #include "core/gridsort.h"
+#include "core/listfill.h"
 #include "core/sortmark.h"
 #include "platform/grid.h"
 #include "wire/gbk.h"
+#include "wire/lists.h"
 #include "wire/protocol.h"
 #include "wire/refreshrow.h"
 
@@ -16,15 +18,27 @@ constexpr quint32 kBlack = 0;
 QString rejected() { return QStringLiteral("未通过"); }
 } // namespace
 
-quint32 reviewStatusColour(const QString &status) { return status == rejected() ? kRed : kBlack; }
+quint32 reviewStatusColour(QStringView status) { return status == rejected() ? kRed : kBlack; }
 
 int sortCompareKind(int cursorColumn) { return cursorColumn == kFileNameColumn ? 0 : 1; }
 
+void fillSubmittedRows(platform::Grid &grid, const QByteArray &payload)
+{
+    core::fillListGrid(grid, payload,
+                       {.kind = wire::ListKind::SubmittedFiles,
+                        .minFields = kListColumns,
+                        .clearedColumns = kPublishTimeColumn + 1,
+                        .writtenFields = kListColumns,
+                        .statusColumns = {kFirstStatusColumn, kSecondStatusColumn},
+                        .palette = core::StatusPalette::RejectedOnly});
+}
+
 void recolourStatuses(platform::Grid &grid)
 {
+    const platform::Grid::Batch batch(grid);
     for (int r = 1; r < grid.gridRowCount(); ++r)
         for (int c : {int(kFirstStatusColumn), int(kSecondStatusColumn)})
-            grid.setCellTextColor(r, c, reviewStatusColour(grid.cellText(r, c)));
+            grid.setCellTextColor(r, c, reviewStatusColour(grid.cellTextView(r, c)));
 }
 
 void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &submittedSortAscending)

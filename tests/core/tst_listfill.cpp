@@ -40,7 +40,44 @@ QString row(const Grid &grid, int r)
     return cells.join(u'|');
 }
 
-const core::ListFill reviewFill{10, 14, {4, 6}, core::StatusPalette::RejectedAndApproved};
+const core::ListFill reviewFill{.kind = wire::ListKind::ReviewFiles,
+                                .minFields = 14,
+                                .maxFields = 14,
+                                .clearedColumns = 10,
+                                .writtenFields = 14,
+                                .statusColumns = {4, 6},
+                                .palette = core::StatusPalette::RejectedAndApproved};
+
+// The submitter's list: records of at least 12 fields, of which 12 are shown.
+const core::ListFill submittedFill{.kind = wire::ListKind::SubmittedFiles,
+                                   .minFields = 12,
+                                   .clearedColumns = 9,
+                                   .writtenFields = 12,
+                                   .statusColumns = {4, 5},
+                                   .palette = core::StatusPalette::RejectedOnly};
+
+// What the fill must show for a payload: the records as wire::splitRecords splits them, each
+// field as wire::fromGbk reads it, in the rows splitRecords names.
+QStringList splitAsTheWireSplits(const QByteArray &payload, wire::ListKind kind, int columns)
+{
+    const wire::SplitList list = wire::splitRecords(payload, kind);
+    QStringList rows(list.rowCount - 1, QStringList(columns, QString()).join(u'|'));
+    for (const wire::ListRecord &record : list.records) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << (c < record.fields.size() ? wire::fromGbk(record.fields.at(c)) : QString());
+        rows[record.row - 1] = cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList dataRows(const Grid &grid)
+{
+    QStringList out;
+    for (int r = 1; r < grid.gridRowCount(); ++r)
+        out << row(grid, r);
+    return out;
+}
 } // namespace
 
 class TestListFill : public QObject {
@@ -52,6 +89,8 @@ private Q_SLOTS:
     void recordsLandLastFirstWithTheirColours();
     void skippedRecordKeepsOnlyItsUnclearedColumns();
     void emptyPayloadLeavesTheTitleRow();
+    void recordsAsTheWireSplitsThem_data();
+    void recordsAsTheWireSplitsThem();
     void sortMarks_data();
     void sortMarks();
 };
@@ -85,10 +124,9 @@ void TestListFill::recordsLandLastFirstWithTheirColours()
     Grid grid;
     grid.setGridColumnCount(14);
     grid.setCellText(0, 4, u("一级审核▲"));
-    const wire::SplitList list = wire::splitRecords(
-        payload({record("A", "已通过", "未通过"), record("B", "未通过", "已通过"), record("C", "未审核", "重审核")}),
-        wire::ListKind::ReviewFiles);
-    core::fillListGrid(grid, list, reviewFill);
+    core::fillListGrid(
+        grid, payload({record("A", "已通过", "未通过"), record("B", "未通过", "已通过"), record("C", "未审核", "重审核")}),
+        reviewFill);
 
     QCOMPARE(grid.gridRowCount(), 4);
     QCOMPARE(grid.cellText(0, 4), u("一级审核▲")); // titles and their marks stay
@@ -110,16 +148,11 @@ void TestListFill::skippedRecordKeepsOnlyItsUnclearedColumns()
     // the earlier file's columns 10 to 13 and empties 0 to 9; it still counts as a row.
     Grid grid;
     grid.setGridColumnCount(14);
-    core::fillListGrid(grid,
-                       wire::splitRecords(payload({record("X", "未通过", "未通过", "旧"), record("Y", "未审核", "未审核", "旧")}),
-                                          wire::ListKind::ReviewFiles),
+    core::fillListGrid(grid, payload({record("X", "未通过", "未通过", "旧"), record("Y", "未审核", "未审核", "旧")}),
                        reviewFill);
     QList<const char *> shortRecord = record("Z", "已通过", "已通过");
     shortRecord.removeLast();
-    core::fillListGrid(grid,
-                       wire::splitRecords(payload({shortRecord, record("N", "已通过", "未审核", "新")}),
-                                          wire::ListKind::ReviewFiles),
-                       reviewFill);
+    core::fillListGrid(grid, payload({shortRecord, record("N", "已通过", "未审核", "新")}), reviewFill);
 
     QCOMPARE(grid.gridRowCount(), 3);
     QCOMPARE(row(grid, 1), u("N|名|时|人|已通过|审|未审核|审|因|态|新|新|新|新"));
@@ -132,8 +165,79 @@ void TestListFill::emptyPayloadLeavesTheTitleRow()
     Grid grid;
     grid.setGridColumnCount(14);
     grid.setGridRowCount(5);
-    core::fillListGrid(grid, wire::splitRecords(QByteArray(), wire::ListKind::ReviewFiles), reviewFill);
+    core::fillListGrid(grid, QByteArray(), reviewFill);
     QCOMPARE(grid.gridRowCount(), 1);
+}
+
+void TestListFill::recordsAsTheWireSplitsThem_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("review");
+
+    const auto fields = [](int count, const char *text) {
+        QList<QByteArray> out;
+        for (int i = 0; i < count; ++i)
+            out << gbk(text) + QByteArray::number(i);
+        return out;
+    };
+    const QByteArray mark = gbk("⊙");
+    const QByteArray sep = gbk("∝");
+    const QByteArray twelve = fields(12, "字段").join(sep);
+    const QByteArray fourteen = fields(14, "列").join(sep);
+
+    QTest::newRow("no records") << QByteArray() << false;
+    QTest::newRow("only the piece before the first mark") << gbk("前导") << false;
+    QTest::newRow("one record") << mark + twelve << false;
+    QTest::newRow("more fields than shown") << mark + fields(15, "多").join(sep) << false;
+    QTest::newRow("too few fields, then enough") << mark + fields(11, "少").join(sep) + mark + twelve << false;
+    QTest::newRow("empty record at the end") << mark + twelve + mark << false;
+    QTest::newRow("empty fields") << mark + QByteArray(11 * 2, '\0').replace(QByteArray(2, '\0'), sep) << false;
+    QTest::newRow("every ascii byte") << [&] {
+        QByteArray ascii;
+        for (int b = 1; b < 128; ++b)
+            ascii += char(b);
+        return mark + ascii + sep + fields(11, "x").join(sep);
+    }() << false;
+    // A trail byte followed by a lead byte can look like a separator; it must not split.
+    const QByteArray falseSeparator = QByteArrayLiteral("\xB0\xA1\xD8\xB0"); // "啊" then "∝"'s bytes shifted
+    QTest::newRow("separator bytes across two characters") << mark + falseSeparator + sep + fields(11, "y").join(sep)
+                                                           << false;
+    QTest::newRow("mark bytes across two characters")
+        << mark + QByteArrayLiteral("\xB0\xA1\xD1\xB0") + sep + fields(11, "z").join(sep) << false;
+    QTest::newRow("bytes GBK does not hold") << mark + QByteArrayLiteral("\x80\xFF\x81") + sep + fields(11, "w").join(sep)
+                                             << false;
+    QTest::newRow("a lead byte at the end") << mark + twelve + QByteArrayLiteral("\x81") << false;
+    QTest::newRow("repeated statuses")
+        << [&] {
+               QByteArray out;
+               for (int i = 0; i < 40; ++i) {
+                   QList<QByteArray> f = fields(12, "值");
+                   f[4] = gbk(i % 3 ? "未通过" : "已通过");
+                   f[5] = gbk(i % 5 ? "未审核" : "未通过");
+                   f[9] = gbk(i % 2 ? "教学资源" : "校园新闻");
+                   out += mark + f.join(sep);
+               }
+               return out;
+           }()
+        << false;
+    QTest::newRow("review records, exactly 14 fields")
+        << mark + fourteen + mark + fields(13, "短").join(sep) + mark + fields(15, "长").join(sep) + mark + fourteen
+        << true;
+}
+
+void TestListFill::recordsAsTheWireSplitsThem()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, review);
+    const core::ListFill &how = review ? reviewFill : submittedFill;
+    const int columns = how.writtenFields;
+    Grid grid;
+    grid.setGridColumnCount(columns);
+    core::fillListGrid(grid, payload, how);
+    QCOMPARE(dataRows(grid), splitAsTheWireSplits(payload, how.kind, columns));
+    for (int r = 1; r < grid.gridRowCount(); ++r)
+        for (int c : how.statusColumns)
+            QCOMPARE(grid.cellTextColor(r, c), core::statusColour(grid.cellText(r, c), how.palette));
 }
 
 void TestListFill::sortMarks_data()

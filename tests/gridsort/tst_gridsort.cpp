@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -50,6 +51,90 @@ QStringList moved(const QStringList &keys, const QList<int> &order)
     QStringList out{titles.join(u'|')};
     for (int s : order)
         out << QStringLiteral("%1|行%2|注%2").arg(keys.at(s - 1)).arg(s);
+    return out;
+}
+
+// ---- the sort as it was first written down, kept to hold the product to its order ----
+//
+// Each key in turn is placed into the list of the keys placed so far by a halving search, and
+// its row into a parallel list; equal keys go right after the probe that found them equal. Plain
+// list insertions: n² steps, fine for the tables here.
+
+int referencePlace(const QStringList &sorted, const QString &key, int compareKind, bool caseSensitive)
+{
+    const int b = int(sorted.size());
+    if (b == 0)
+        return 1;
+    int lo = 1;
+    int hi = b;
+    if (compareKind != 0) {
+        const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        if (QString::compare(key, sorted.at(0), cs) < 0)
+            return 1;
+        if (QString::compare(key, sorted.at(b - 1), cs) >= 0)
+            return b + 1;
+        for (;;) {
+            if (hi - lo <= 1)
+                return lo + 1;
+            const int mid = (lo + hi) / 2;
+            if (key == sorted.at(mid - 1))
+                return mid + 1;
+            if (QString::compare(key, sorted.at(mid - 1), cs) <= 0)
+                hi = mid;
+            else
+                lo = mid;
+        }
+    }
+    const double epsilon = 1e-7;
+    const double v = key.toDouble();
+    if (v - sorted.at(0).toDouble() < -epsilon)
+        return 1;
+    if (v - sorted.at(b - 1).toDouble() >= -epsilon)
+        return b + 1;
+    for (;;) {
+        if (hi - lo <= 1)
+            return lo + 1;
+        const int mid = (lo + hi) / 2;
+        const double d = v - sorted.at(mid - 1).toDouble();
+        if (std::fabs(d) <= epsilon)
+            return mid + 1;
+        if (d > epsilon)
+            lo = mid;
+        else
+            hi = mid;
+    }
+}
+
+// Source rows (0-based) top to bottom; descending reads the ascending list from its end.
+QList<int> referenceOrder(const QStringList &keys, int compareKind, bool caseSensitive, int direction)
+{
+    QStringList sorted;
+    QList<int> rows;
+    for (int i = 0; i < keys.size(); ++i) {
+        const int p = referencePlace(sorted, keys.at(i), compareKind, caseSensitive);
+        sorted.insert(p - 1, keys.at(i));
+        rows.insert(p - 1, i);
+    }
+    if (direction != 1)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+// `count` keys drawn from `pool`, the same for the same arguments.
+QStringList drawn(const QStringList &pool, int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys << pool.at(random.bounded(int(pool.size())));
+    return keys;
+}
+
+QStringList numbered(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QString::number(i);
     return out;
 }
 } // namespace
@@ -194,6 +279,81 @@ private Q_SLOTS:
         const QStringList before = rows(grid);
         QCOMPARE(sortGridByColumn(&grid, column, 1, true, 1, given(rowCount), given(columnCount)), -1);
         QCOMPARE(rows(grid), before);
+    }
+
+    // The order of many lists, mostly of few distinct keys, against the order as first written
+    // down: ties, empty cells, marks, numbers as texts and as numbers, numbers within 1e-7 of
+    // each other, texts that are no numbers, case ignored, each ascending and descending.
+    void sameOrderAsFirstWrittenDown_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("compareKind");
+        QTest::addColumn<bool>("caseSensitive");
+
+        const QStringList statuses = {u("未审核"), u("已通过"), u("未通过")};
+        for (int count : {2, 3, 5, 8, 17, 64, 1000, 4000})
+            QTest::addRow("three statuses, %d rows", count) << drawn(statuses, count, quint32(count)) << 1 << true;
+        QTest::newRow("all equal") << QStringList(700, u("张老师")) << 1 << true;
+        QTest::newRow("two keys") << drawn({u("a"), u("b")}, 1500, 2) << 1 << true;
+        QTest::newRow("empty cells") << drawn({QString(), u("a"), QString(), u(" "), u("b")}, 1200, 3) << 1 << true;
+        QTest::newRow("all empty") << QStringList(300, QString()) << 1 << true;
+        QTest::newRow("marks in the keys")
+            << drawn({u("文件名称▲"), u("文件名称▼"), u("文件名称"), u("▲"), u("▼"), u("未通过")}, 1300, 4) << 1 << true;
+        QTest::newRow("dates as texts")
+            << drawn({u("2026-1-5"), u("2026-10-5"), u("2026-2-28"), u("2025-12-31"), u("2026-1-15")}, 900, 5) << 1
+            << true;
+        QTest::newRow("ascending keys") << numbered(1000, 1999) << 1 << true;
+        QStringList down = numbered(1000, 1999);
+        std::reverse(down.begin(), down.end());
+        QTest::newRow("descending keys") << down << 1 << true;
+        QTest::newRow("few distinct among many") << drawn(numbered(1, 40), 3000, 6) << 1 << true;
+
+        QTest::newRow("numbers with ties") << drawn(numbered(-5, 12), 2000, 7) << 0 << true;
+        QTest::newRow("numbers as texts") << drawn(numbered(-5, 12), 2000, 7) << 1 << true;
+        QTest::newRow("numbers written apart") << drawn({u("2"), u("2.0"), u("02"), u("3"), u("-0"), u("0")}, 1000, 8)
+                                               << 0 << true;
+        QTest::newRow("texts that are no numbers")
+            << drawn({u("教学资料1.pdf"), u("未知"), QString(), u("5"), u("abc"), u("-1")}, 1000, 9) << 0 << true;
+        QTest::newRow("numbers within 1e-7")
+            << drawn({u("2"), u("2.00000005"), u("1.99999995"), u("2.0000001"), u("2.00000015"), u("1"), u("3")}, 1500,
+                     10)
+            << 0 << true;
+        QTest::newRow("numbers exactly 1e-7 apart") << drawn({u("0"), u("0.0000001"), u("0.0000002")}, 800, 11) << 0
+                                                    << true;
+        QTest::newRow("numbers that are not finite")
+            << drawn({u("inf"), u("-inf"), u("nan"), u("1"), u("1e400"), u("0")}, 800, 12) << 0 << true;
+
+        QTest::newRow("case ignored, one case each") << drawn({u("a"), u("B"), u("c")}, 1000, 13) << 1 << false;
+        QTest::newRow("case ignored, cases mixed") << drawn({u("a"), u("A"), u("b"), u("B"), u("ab"), u("aB")}, 1500, 14)
+                                                   << 1 << false;
+        QTest::newRow("case kept, cases mixed") << drawn({u("a"), u("A"), u("b"), u("B"), u("ab"), u("aB")}, 1500, 14)
+                                                << 1 << true;
+    }
+
+    void sameOrderAsFirstWrittenDown()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(int, compareKind);
+        QFETCH(bool, caseSensitive);
+        for (int direction : {1, 0, -1}) {
+            const QList<int> expected = referenceOrder(keys, compareKind, caseSensitive, direction);
+            QCOMPARE(core::sortedRowOrder(keys, compareKind, caseSensitive, direction), expected);
+
+            // And in a grid: every column moves along, titles and colours stay.
+            if (keys.size() > 1000)
+                continue;
+            Grid grid;
+            fill(grid, keys);
+            for (int r = 1; r <= keys.size(); r += 3)
+                grid.setCellTextColor(r, 2, 0x0000FF);
+            QVERIFY(sortGridByColumn(&grid, 0, compareKind, caseSensitive, direction) >= 0);
+            QList<int> rowsOut;
+            for (int s : expected)
+                rowsOut << s + 1;
+            QCOMPARE(rows(grid), moved(keys, rowsOut));
+            for (int r = 1; r <= keys.size(); ++r)
+                QCOMPARE(grid.cellTextColor(r, 2), (r - 1) % 3 == 0 ? 0x0000FFu : 0u);
+        }
     }
 
     // Many keys with many ties: ascending never steps down, descending is its exact reverse,

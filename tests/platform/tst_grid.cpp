@@ -2,6 +2,7 @@
 // cursor, colours, hidden columns, drop-down editing and the events handlers bind to.
 #include "platform/grid.h"
 
+#include <QBrush>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -31,6 +32,17 @@ QStringList column0(const Grid &grid)
     for (int r = 0; r < grid.gridRowCount(); ++r)
         out << grid.cellText(r, 0);
     return out;
+}
+
+// What the view is given to draw in a data cell (grid numbering): its text and its text colour.
+QVariant shown(const Grid &grid, int row, int column, int role = Qt::DisplayRole)
+{
+    return grid.model()->index(row - 1, column).data(role);
+}
+
+QColor drawnColour(const Grid &grid, int row, int column)
+{
+    return shown(grid, row, column, Qt::ForegroundRole).value<QBrush>().color();
 }
 
 QPoint cellCenter(const Grid &grid, int row, int column)
@@ -65,9 +77,9 @@ private Q_SLOTS:
         Grid grid;
         fill(grid, 4);
         QCOMPARE(grid.gridRowCount(), 4);
-        QCOMPARE(grid.rowCount(), 3); // data rows on screen
-        QCOMPARE(grid.horizontalHeaderItem(1)->text(), u("标题1"));
-        QCOMPARE(grid.item(0, 1)->text(), u("r1c1"));
+        QCOMPARE(grid.model()->rowCount(), 3); // data rows on screen
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), u("标题1"));
+        QCOMPARE(shown(grid, 1, 1).toString(), u("r1c1"));
         QCOMPARE(grid.cellText(0, 2), u("标题2"));
         QCOMPARE(grid.cellText(3, 2), u("r3c2"));
 
@@ -81,7 +93,7 @@ private Q_SLOTS:
 
         // Cutting back to the title row keeps the titles.
         grid.setGridRowCount(1);
-        QCOMPARE(grid.rowCount(), 0);
+        QCOMPARE(grid.model()->rowCount(), 0);
         QCOMPARE(column0(grid), QStringList{u("标题0")});
         grid.setGridRowCount(0);
         QCOMPARE(grid.gridRowCount(), 1);
@@ -139,16 +151,214 @@ private Q_SLOTS:
         fill(grid, 3);
         QCOMPARE(grid.cellTextColor(2, 1), 0u);
         grid.setCellTextColor(2, 1, bgr);
-        QCOMPARE(grid.item(1, 1)->foreground().color(), drawn);
+        QCOMPARE(drawnColour(grid, 2, 1), drawn);
         QCOMPARE(grid.cellTextColor(2, 1), quint32(bgr));
         // A new text keeps the colour of its cell.
         grid.setCellText(2, 1, u("未通过"));
-        QCOMPARE(grid.item(1, 1)->foreground().color(), drawn);
+        QCOMPARE(drawnColour(grid, 2, 1), drawn);
         // An empty cell can be coloured before it gets a text.
         grid.setGridRowCount(4);
         grid.setCellTextColor(3, 0, bgr);
         grid.setCellText(3, 0, u("已通过"));
-        QCOMPARE(grid.item(2, 0)->foreground().color(), drawn);
+        QCOMPARE(drawnColour(grid, 3, 0), drawn);
+    }
+
+    void emptyCellsHoldNothing()
+    {
+        Grid grid;
+        grid.setGridColumnCount(3);
+        grid.setGridRowCount(4);
+        grid.setCellText(2, 1, u("有"));
+        grid.setCellText(3, 1, QString());
+        for (int r = 1; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) {
+                if (r == 2 && c == 1)
+                    continue;
+                QCOMPARE(grid.cellText(r, c), QString());
+                QVERIFY(shown(grid, r, c).toString().isEmpty());
+                QCOMPARE(grid.cellTextColor(r, c), 0u);
+            }
+        QCOMPARE(shown(grid, 2, 1).toString(), u("有"));
+        // A colour written to an empty cell shows with the text it gets later.
+        grid.setCellTextColor(3, 2, 0x0000FF);
+        QCOMPARE(grid.cellText(3, 2), QString());
+        QCOMPARE(grid.cellTextColor(3, 2), 0x0000FFu);
+        grid.setCellText(3, 2, u("未通过"));
+        QCOMPARE(drawnColour(grid, 3, 2), QColor(255, 0, 0));
+    }
+
+    void rowTextsAtOnce_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("rows"); // rows 1 and 2 afterwards, "c0|c1|c2"
+        QTest::newRow("first two columns") << 1 << QStringList{u("甲"), u("乙")}
+                                           << QStringList{u("甲|乙|r1c2"), u("r2c0|r2c1|r2c2")};
+        QTest::newRow("emptied") << 2 << QStringList{QString(), QString(), QString()}
+                                 << QStringList{u("r1c0|r1c1|r1c2"), u("||")};
+        QTest::newRow("more texts than columns") << 2 << QStringList{u("a"), u("b"), u("c"), u("d")}
+                                                 << QStringList{u("r1c0|r1c1|r1c2"), u("a|b|c")};
+        QTest::newRow("nothing") << 1 << QStringList{} << QStringList{u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2")};
+        QTest::newRow("title row left alone") << 0 << QStringList{u("x")}
+                                              << QStringList{u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2")};
+        QTest::newRow("outside") << 3 << QStringList{u("x")}
+                                 << QStringList{u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2")};
+    }
+
+    void rowTextsAtOnce()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, rows);
+        Grid grid;
+        fill(grid, 3);
+        grid.setCellTextColor(1, 0, 0x0000FF);
+        const QList<QStringView> views(texts.begin(), texts.end());
+        grid.setRowTexts(row, views);
+        QCOMPARE(column0(grid).first(), u("标题0"));
+        for (int r = 1; r <= 2; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 3; ++c) {
+                cells << grid.cellText(r, c);
+                QCOMPARE(grid.cellTextView(r, c), QStringView(cells.last()));
+            }
+            QCOMPARE(cells.join(u'|'), rows.at(r - 1));
+        }
+        QCOMPARE(grid.cellTextColor(1, 0), 0x0000FFu);
+    }
+
+    void longAndEmptyTexts()
+    {
+        // Texts of any length side by side, and a row whose texts all go stays a row of the grid.
+        Grid grid;
+        fill(grid, 3);
+        const QString longText(70000, u'长');
+        grid.setCellText(1, 0, longText);
+        grid.setCellText(1, 2, longText + u'尾');
+        QCOMPARE(grid.cellText(1, 0), longText);
+        QCOMPARE(grid.cellText(1, 1), u("r1c1"));
+        QCOMPARE(grid.cellText(1, 2), longText + u'尾');
+        for (int c = 0; c < 3; ++c)
+            grid.setCellText(2, c, QString());
+        QCOMPARE(grid.gridRowCount(), 3);
+        QCOMPARE(grid.cellText(2, 1), QString());
+        grid.setCellText(2, 1, u("回来"));
+        QCOMPARE(grid.cellText(2, 1), u("回来"));
+        QCOMPARE(grid.cellText(2, 0), QString());
+    }
+
+    void columnsAddedAndRemovedKeepTheCells()
+    {
+        Grid grid;
+        fill(grid, 3);
+        grid.setCellTextColor(2, 1, 0x0000FF);
+        grid.setGridColumnCount(5);
+        QCOMPARE(grid.cellText(2, 2), u("r2c2"));
+        QCOMPARE(grid.cellText(2, 4), QString());
+        QCOMPARE(grid.cellText(0, 4), QString());
+        grid.setCellText(2, 4, u("新"));
+        QCOMPARE(grid.cellText(2, 4), u("新"));
+        QCOMPARE(grid.cellTextColor(2, 1), 0x0000FFu);
+        grid.setGridColumnCount(2);
+        QCOMPARE(grid.cellText(2, 1), u("r2c1"));
+        QCOMPARE(grid.cellText(2, 2), QString());
+        QCOMPARE(grid.cellTextColor(2, 1), 0x0000FFu);
+        grid.setGridColumnCount(3);
+        QCOMPARE(grid.cellText(2, 2), QString());
+        QCOMPARE(grid.cellText(1, 0), u("r1c0"));
+    }
+
+    void moveRowTexts_data()
+    {
+        QTest::addColumn<int>("firstRow");
+        QTest::addColumn<QList<int>>("sources");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("after"); // rows 1 … 4, "c0|c1|c2"
+        const QStringList before = {u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2"), u("r3c0|r3c1|r3c2"), u("r4c0|r4c1|r4c2")};
+        QTest::newRow("reversed") << 1 << QList<int>{4, 3, 2, 1} << 3 << true
+                                  << QStringList{u("r4c0|r4c1|r4c2"), u("r3c0|r3c1|r3c2"), u("r2c0|r2c1|r2c2"),
+                                                 u("r1c0|r1c1|r1c2")};
+        QTest::newRow("one cycle of three, one row in place")
+            << 1 << QList<int>{2, 3, 1, 4} << 3 << true
+            << QStringList{u("r2c0|r2c1|r2c2"), u("r3c0|r3c1|r3c2"), u("r1c0|r1c1|r1c2"), u("r4c0|r4c1|r4c2")};
+        QTest::newRow("first two columns") << 1 << QList<int>{4, 3, 2, 1} << 2 << true
+                                           << QStringList{u("r4c0|r4c1|r1c2"), u("r3c0|r3c1|r2c2"), u("r2c0|r2c1|r3c2"),
+                                                          u("r1c0|r1c1|r4c2")};
+        QTest::newRow("rows in the middle") << 2 << QList<int>{3, 2} << 3 << true
+                                            << QStringList{u("r1c0|r1c1|r1c2"), u("r3c0|r3c1|r3c2"),
+                                                           u("r2c0|r2c1|r2c2"), u("r4c0|r4c1|r4c2")};
+        QTest::newRow("no columns") << 1 << QList<int>{4, 3, 2, 1} << 0 << true << before;
+        // Refused: the grid stays as it was.
+        QTest::newRow("a row twice") << 1 << QList<int>{1, 1, 2, 3} << 3 << false << before;
+        QTest::newRow("a row outside the range") << 2 << QList<int>{1, 2} << 3 << false << before;
+        QTest::newRow("the title row") << 0 << QList<int>{1, 0} << 3 << false << before;
+        QTest::newRow("beyond the last row") << 4 << QList<int>{5, 4} << 3 << false << before;
+        QTest::newRow("beyond the last column") << 1 << QList<int>{2, 1} << 4 << false << before;
+        QTest::newRow("nothing") << 1 << QList<int>{} << 3 << false << before;
+    }
+
+    void moveRowTexts()
+    {
+        QFETCH(int, firstRow);
+        QFETCH(QList<int>, sources);
+        QFETCH(int, columns);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, after);
+        Grid grid;
+        fill(grid, 5);
+        grid.setCellTextColor(1, 0, 0x0000FF);
+        grid.setCellTextColor(3, 2, 0x008000);
+        QSignalSpy titles(grid.model(), &QAbstractItemModel::headerDataChanged);
+        QCOMPARE(grid.moveRowTexts(firstRow, sources, columns), accepted);
+        for (int r = 1; r <= 4; ++r)
+            QCOMPARE(QStringList({grid.cellText(r, 0), grid.cellText(r, 1), grid.cellText(r, 2)}).join(u'|'),
+                     after.at(r - 1));
+        QCOMPARE(column0(grid).first(), u("标题0"));
+        QCOMPARE(titles.size(), 0);
+        QCOMPARE(grid.cellTextColor(1, 0), 0x0000FFu);
+        QCOMPARE(grid.cellTextColor(3, 2), 0x008000u);
+        QCOMPARE(grid.cellTextColor(4, 0), 0u);
+    }
+
+    // A batch of writes reaches the view once, when the batch ends; reads see every write at once.
+    void batchTellsTheViewOnce()
+    {
+        Grid grid;
+        fill(grid, 6);
+        QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+        {
+            const Grid::Batch batch(grid);
+            grid.setCellText(2, 1, u("甲"));
+            grid.setCellTextColor(4, 2, 0x0000FF);
+            {
+                const Grid::Batch inner(grid);
+                grid.setCellText(3, 0, u("乙"));
+                grid.moveRowTexts(1, {2, 1}, 3);
+            }
+            QCOMPARE(changed.size(), 0);
+            QCOMPARE(grid.cellText(1, 1), u("甲"));
+            QCOMPARE(grid.cellText(3, 0), u("乙"));
+            QCOMPARE(grid.cellTextColor(4, 2), 0x0000FFu);
+        }
+        QCOMPARE(changed.size(), 1);
+        const QModelIndex top = changed.first().at(0).value<QModelIndex>();
+        const QModelIndex bottom = changed.first().at(1).value<QModelIndex>();
+        QCOMPARE(top.row() + 1, 1);
+        QCOMPARE(bottom.row() + 1, 4);
+        QCOMPARE(top.column(), 0);
+        QCOMPARE(bottom.column(), 2);
+
+        // Without a batch each write is told at once; rows cut while a batch runs are left out.
+        grid.setCellText(5, 2, u("丙"));
+        QCOMPARE(changed.size(), 2);
+        {
+            const Grid::Batch batch(grid);
+            grid.setCellText(5, 0, u("丁"));
+            grid.setGridRowCount(3);
+        }
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(grid.gridRowCount(), 3);
     }
 
     void zeroWidthHidesColumn()
@@ -173,7 +383,7 @@ private Q_SLOTS:
         QCOMPARE(grid.cursorColumn(), -1);
 
         grid.setCursorCell(3, 2);
-        QCOMPARE(grid.currentRow(), 2);
+        QCOMPARE(grid.currentIndex().row(), 2);
         QCOMPARE(grid.cursorRow(), 3);
         QCOMPARE(grid.cursorColumn(), 2);
         grid.setCursorCell(0, 1);
@@ -207,13 +417,13 @@ private Q_SLOTS:
         grid.selectCells(2, 0, 4, 2);
         QCOMPARE(grid.firstSelectedRow(), 2);
         QCOMPARE(grid.lastSelectedRow(), 4);
-        QCOMPARE(grid.selectedItems().size(), 9);
+        QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 9);
         QCOMPARE(grid.cursorRow(), 4);
         // A new selection replaces the old one.
         grid.selectCells(5, 0, 5, 2);
         QCOMPARE(grid.firstSelectedRow(), 5);
         QCOMPARE(grid.lastSelectedRow(), 5);
-        QCOMPARE(grid.selectedItems().size(), 3);
+        QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 3);
     }
 
     void mouseOnCellsAndTitles()

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void emptyListOfEitherKind_data();
     void emptyListOfEitherKind();
     void badListIsAskedForAgain();
+    void recordsOfAnotherSizeAreSkipped();
     void headerClickSortsAndMarks();
     void cursorNamesTheChosenFile();
     void closingStopsABatchApproval();
@@ -154,6 +155,42 @@ void TestReviewWindow::badListIsAskedForAgain()
     const QByteArray request = gbk("SHLB≌YS≌一级审核≌李主任");
     QCOMPARE(f.received(), (QList<QByteArray>{request, request, request}));
     QCOMPARE(f.grid().gridRowCount(), 6);
+}
+
+void TestReviewWindow::recordsOfAnotherSizeAreSkipped()
+{
+    ReviewFixture f;
+    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.loadList(true)); // files 6, 5, 4, 3, 2 from the top
+    QStringList kept; // columns 10 to 13 of rows 1 and 2, which no emptying reaches
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 10; c < 14; ++c)
+            kept << f.grid().cellText(r, c);
+
+    const auto record = [](int fields) {
+        QList<QByteArray> out;
+        for (int c = 0; c < fields; ++c)
+            out << gbk("新") + QByteArray::number(c);
+        out[4] = gbk("未通过");
+        return gbk("⊙") + out.join(gbk("∝"));
+    };
+    const QByteArray payload = record(14) + record(13) + record(15); // rows 3, 2, 1
+    f.server.script(gbk("SHLB≌WS≌一级审核≌李主任"),
+                    {gbk("SHLBCG≌WS≌") + wire::digestText(payload) + gbk("≌") + payload});
+    QVERIFY(f.loadList());
+    QCOMPARE(f.grid().gridRowCount(), 4);
+    QCOMPARE(f.status(), u("共3条记录。单击表头可排序。"));
+    QCOMPARE(f.grid().cellText(3, 0), u("新0"));
+    QCOMPARE(f.grid().cellText(3, 13), u("新13"));
+    QCOMPARE(f.grid().cellTextColor(3, 4), quint32(0x0000FF));
+    QStringList left;
+    for (int r = 1; r <= 2; ++r) {
+        for (int c = 0; c < 10; ++c)
+            QCOMPARE(f.grid().cellText(r, c), QString());
+        for (int c = 10; c < 14; ++c)
+            left << f.grid().cellText(r, c);
+    }
+    QCOMPARE(left, kept);
 }
 
 void TestReviewWindow::headerClickSortsAndMarks()

@@ -185,6 +185,44 @@ private Q_SLOTS:
         QVERIFY(!cursorDataRow(grid)); // the title row holds no file
     }
 
+    // A reply's records over an earlier list: the last record first, twelve fields shown, a
+    // record of fewer fields skipped with its row's columns 0 to 8 emptied and the column levels
+    // of the earlier list left, rejected statuses red and any other black.
+    void fillFromTheReply()
+    {
+        const auto record = [](const char *number, const char *first, const char *second, const char *level,
+                               int fields = 12) {
+            QList<QByteArray> f = {gbk(number), gbk(number) + ".pdf", "2026-5-1", gbk("张老师"), gbk(first), gbk(second),
+                                   " ", gbk("未发布"), " ", gbk(level), gbk(level), gbk(level), gbk("多余")};
+            return gbk("⊙") + f.mid(0, fields).join(gbk("∝"));
+        };
+        Grid grid;
+        grid.setGridColumnCount(12);
+        fillSubmittedRows(grid, record("9", "未通过", "未通过", "旧") + record("8", "未通过", "未审核", "旧")
+                                    + record("7", "未审核", "未通过", "旧"));
+        QCOMPARE(grid.cellTextColor(1, 4), 0u);
+
+        fillSubmittedRows(grid, gbk("前导") + record("1", "未审核", "未审核", "新", 11)
+                                    + record("2", "已通过", "未通过", "新", 13) + record("3", "未通过", "已通过", "新"));
+        QCOMPARE(grid.gridRowCount(), 4);
+        const auto row = [&grid](int r) {
+            QStringList cells;
+            for (int c = 0; c < 12; ++c)
+                cells << grid.cellText(r, c);
+            return cells.join(u'|');
+        };
+        QCOMPARE(row(1), u("3|3.pdf|2026-5-1|张老师|未通过|已通过| |未发布| |新|新|新"));
+        QCOMPARE(row(2), u("2|2.pdf|2026-5-1|张老师|已通过|未通过| |未发布| |新|新|新"));
+        QCOMPARE(row(3), u("|||||||||旧|旧|旧"));
+        QCOMPARE(grid.cellTextColor(1, 4), kRed);
+        QCOMPARE(grid.cellTextColor(1, 5), 0u);
+        QCOMPARE(grid.cellTextColor(2, 4), 0u);
+        QCOMPARE(grid.cellTextColor(2, 5), kRed);
+        // The skipped record's row keeps the colours it had.
+        QCOMPARE(grid.cellTextColor(3, 4), kRed);
+        QCOMPARE(grid.cellTextColor(3, 5), kRed);
+    }
+
     void wholeRowSelected()
     {
         Grid grid;
@@ -193,7 +231,7 @@ private Q_SLOTS:
         selectCursorRow(grid);
         QCOMPARE(grid.firstSelectedRow(), 2);
         QCOMPARE(grid.lastSelectedRow(), 2);
-        QCOMPARE(grid.selectedItems().size(), 12);
+        QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 12);
         QCOMPARE(grid.cursorRow(), 2);
         QCOMPARE(grid.cursorColumn(), 7);
         QCOMPARE(*cursorDataRow(grid), 2);

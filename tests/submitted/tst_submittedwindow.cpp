@@ -146,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(f.fetch());
         const int row = f.rowOf(u("1"));
         f.clickCell(row, 6);
-        QCOMPARE(f.list().selectedItems().size(), 12);
+        QCOMPARE(f.list().selectionModel()->selectedIndexes().size(), 12);
         QCOMPARE(f.list().firstSelectedRow(), row);
         QCOMPARE(f.list().lastSelectedRow(), row);
         QCOMPARE(f.window->状态1->text(), u("当前选中文件：古诗教案.pdf"));
