@@ -337,7 +337,10 @@ void TestUpload::waitTimesOut()
 }
 
 // A word of an upload that timed out may come while the worker announces the next file: every
-// chunk that goes out is still a whole, correctly digested piece of the file.
+// chunk that goes out is still a whole, correctly digested piece of the file. The two sides take
+// turns by a handshake, whichever thread the processor favours: after each announcement the
+// worker waits until a word has been served on it, then announces the next one while the words
+// for the last one go on, so every announcement meets words.
 void TestUpload::lateWordsMeetTheNextAnnouncement()
 {
     struct CheckingSink : MessageSink {
@@ -363,17 +366,45 @@ void TestUpload::lateWordsMeetTheNextAnnouncement()
     sink.file = pattern(1300000);
     const QString path = writeFile(sink.file);
     UploadState state;
-    QVERIFY(announceUpload(state, sink, path, "A"));
+    constexpr int kAnnouncements = 200;
+    std::atomic<int> announced{0};     // announcements the worker has finished
+    std::atomic<int> servedAfter{0};   // the last announcement a served word surely followed
     std::atomic<bool> announcing{true};
     std::thread worker([&] {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 1; i <= kAnnouncements; ++i) {
             announceUpload(state, sink, path, "A");
+            announced = i;
+            while (servedAfter < i)
+                std::this_thread::yield();
+        }
         announcing = false;
     });
-    while (announcing)
-        handleUploadWord(state, sink, S("开始传送"));
+    // The first word after each announcement finds a fresh file and must send its first chunk;
+    // the next ones may meet the announcement that follows.
+    constexpr int kWordsPerAnnouncement = 3;
+    int firstChunksSent = 0;
+    int lastSeen = 0;
+    int wordsOnIt = 0;
+    while (announcing) {
+        const int after = announced;
+        if (after != lastSeen) {
+            lastSeen = after;
+            wordsOnIt = 0;
+        }
+        if (after == 0 || wordsOnIt == kWordsPerAnnouncement) {
+            std::this_thread::yield();
+            continue;
+        }
+        const UploadStep step = handleUploadWord(state, sink, S("开始传送"));
+        if (++wordsOnIt == 1) {
+            if (step == UploadStep::Sent)
+                ++firstChunksSent;
+            servedAfter = after;
+        }
+    }
     worker.join();
-    QVERIFY(sink.chunks > 0);
+    QCOMPARE(firstChunksSent, kAnnouncements);
+    QVERIFY(sink.chunks >= kAnnouncements);
     QCOMPARE(sink.bad.load(), 0);
 }
 
