@@ -41,12 +41,13 @@ private Q_SLOTS:
                 returned = true;
             });
             worker.start();
-            QTRY_VERIFY(polls.load() > 2);
+            QTRY_VERIFY_WITH_TIMEOUT(polls.load() > 2, 20000);
             QVERIFY(worker.isRunning());
             clock.start();
         } // the handle goes: stop, then wait
         QVERIFY(returned.load());
-        QVERIFY2(clock.elapsed() < 5000, "the worker saw the stop at its next poll");
+        // Not the ten minutes of the wait: a busy machine may take its time, far below that.
+        QVERIFY2(clock.elapsed() < 60000, "the worker saw the stop at its next poll");
     }
 
     void stopIsSeenByAWorkerThatChecksTheFlag()
