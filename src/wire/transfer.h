@@ -13,11 +13,20 @@
 #include <QString>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace wire {
 
 constexpr qint64 kUploadChunkBytes = 600000;
+
+// The largest size a download header may announce. Every count of a transfer stays within it,
+// so the sums of the steps and a count times 100 (the bars' percent) all fit in 64 bits. About
+// 92 PB: far beyond any file, and a header beyond it is refused.
+constexpr qint64 kMaxTransferBytes = std::numeric_limits<qint64>::max() / 100;
+
+// trunc(part / whole * 100) within 0 to 100, 0 while whole is 0; never overflows.
+int transferPercent(qint64 part, qint64 whole);
 
 // ---- downloads ----
 
@@ -48,19 +57,21 @@ DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, c
 
 enum class HeaderResult {
     Started,     // the file is open and empty, "下载开始≌1" sent
-    // The next three mean that a header of three pieces arrived (a window that moves its bar
+    // The next four mean that a header of three pieces arrived (a window that moves its bar
     // on every such header does so for them too); the earlier file is closed, nothing is sent
     // and no download runs.
     NameRefused, // the name is no file name ("", ".", "..", a folder path)
     NameTooLong, // the file system cannot hold the name: the window tells the user
     NotOpened,   // the file could not be created (a folder of that name, no TEMP, no rights)
+    SizeRefused, // the size is below 0 or above kMaxTransferBytes
     Ignored,     // not three "⊙" pieces: nothing changed, nothing sent
 };
 
 // On a text whose first 6 bytes are "QQXZWJ": "QQXZWJ⊙name⊙size". Creates tempFolder/name
 // afresh (bare name: anything up to the last "\" or "/" is dropped). Whatever stood under that
 // name, a symbolic link included, is replaced rather than written through, so a download never
-// writes outside tempFolder.
+// writes outside tempFolder. The size is read as a number truncated toward zero (a text that is
+// no number gives 0); a size that the counts cannot hold refuses the header.
 HeaderResult beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                            const QByteArray &header);
 

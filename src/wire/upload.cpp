@@ -105,9 +105,7 @@ UploadStep nextChunk(UploadState &state, MessageSink &sink)
     }
     // Computed before the chunk goes out, from the acknowledged frames with their markers;
     // never above the whole, which the frame markers alone would pass on small files.
-    state.percent = state.fileSize > 0
-        ? int(std::min<qint64>(state.bytesAcknowledged * 100 / state.fileSize, 100))
-        : 0;
+    state.percent = transferPercent(state.bytesAcknowledged, state.fileSize);
     if (!whole)
         return failLocally(state);
     state.endSent = frame.size() == 2 * kUploadFrameMarker.size();

@@ -4,6 +4,7 @@
 
 #include "wire/digest.h"
 #include "wire/gbk.h"
+#include "wire/inflate.h"
 #include "wire/transfer.h"
 
 #include <QDir>
@@ -11,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace wire;
 
 Q_DECLARE_METATYPE(wire::ChunkResult)
 Q_DECLARE_METATYPE(wire::HeaderResult)
+Q_DECLARE_METATYPE(wire::InflateStatus)
 
 using testfiles::noise;
 
@@ -79,6 +83,8 @@ private Q_SLOTS:
     void headerThatStartsNothing();
     void announcedSize_data();
     void announcedSize();
+    void inflateLimitAtTheTop_data();
+    void inflateLimitAtTheTop();
     void pastAnnouncedSizeNeverCompletes();
     void blockThatDoesNotInflate_data();
     void blockThatDoesNotInflate();
@@ -239,25 +245,109 @@ void TestDownload::headerThatStartsNothing()
     QVERIFY(sink_.sent.isEmpty());
 }
 
+// The size, read as a number truncated toward zero, or refused when the counts of the download
+// could not hold it; a chunk after the header never makes a count overflow.
 void TestDownload::announcedSize_data()
 {
     QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("value");
-    QTest::newRow("digits") << QByteArray("1300000") << qint64(1300000);
-    QTest::newRow("fraction") << QByteArray("12.9") << qint64(12);
-    QTest::newRow("negative fraction") << QByteArray("-3.7") << qint64(-3);
-    QTest::newRow("no number") << QByteArray("abc") << qint64(0);
-    QTest::newRow("empty") << QByteArray() << qint64(0);
-    QTest::newRow("not finite") << QByteArray("inf") << qint64(0);
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    const auto number = [](qint64 v) { return QByteArray::number(v); };
+    QTest::newRow("digits") << QByteArray("1300000") << true << qint64(1300000);
+    QTest::newRow("0") << QByteArray("0") << true << qint64(0);
+    QTest::newRow("1") << QByteArray("1") << true << qint64(1);
+    QTest::newRow("3, one chunk") << QByteArray(" 3 ") << true << qint64(3);
+    QTest::newRow("fraction") << QByteArray("12.9") << true << qint64(12);
+    QTest::newRow("exponent") << QByteArray("1e3") << true << qint64(1000);
+    QTest::newRow("negative fraction above -1") << QByteArray("-0.5") << true << qint64(0);
+    QTest::newRow("no number") << QByteArray("abc") << true << qint64(0);
+    QTest::newRow("empty") << QByteArray() << true << qint64(0);
+    QTest::newRow("not finite") << QByteArray("inf") << true << qint64(0);
+    QTest::newRow("the bound") << number(kMaxTransferBytes) << true << kMaxTransferBytes;
+    QTest::newRow("the bound, leading zeros") << ("000" + number(kMaxTransferBytes)) << true << kMaxTransferBytes;
+    QTest::newRow("the bound + 1") << number(kMaxTransferBytes + 1) << false << qint64(0);
+    QTest::newRow("INT64_MAX - 1") << number(top - 1) << false << qint64(0);
+    QTest::newRow("INT64_MAX") << number(top) << false << qint64(0);
+    QTest::newRow("INT64_MAX + 1") << QByteArray("9223372036854775808") << false << qint64(0);
+    QTest::newRow("INT64_MAX as a fraction") << (number(top) + ".0") << false << qint64(0);
+    QTest::newRow("-1") << QByteArray("-1") << false << qint64(0);
+    QTest::newRow("negative fraction") << QByteArray("-3.7") << false << qint64(0);
+    QTest::newRow("INT64_MIN") << number(std::numeric_limits<qint64>::min()) << false << qint64(0);
+    QTest::newRow("400 digits") << QByteArray(400, '9') << false << qint64(0);
+    QTest::newRow("400 digits, negative") << ("-" + QByteArray(400, '9')) << false << qint64(0);
+    QTest::newRow("beyond any double") << QByteArray("1e999") << false << qint64(0);
 }
 
 void TestDownload::announcedSize()
 {
     QFETCH(QByteArray, size);
+    QFETCH(bool, accepted);
     QFETCH(qint64, value);
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header("n.txt", size)), HeaderResult::Started);
+    const QString path = temp_ + QStringLiteral("/n.txt");
+    const HeaderResult result = beginDownload(state, sink_, temp_, header("n.txt", size));
+    if (!accepted) {
+        // Refused like any header that starts nothing: no file, nothing sent, and a chunk
+        // that follows has nowhere to go.
+        QCOMPARE(result, HeaderResult::SizeRefused);
+        QVERIFY(sink_.sent.isEmpty());
+        QVERIFY(!state.fileHandle);
+        QCOMPARE(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc")), ChunkResult::NoFile);
+        QVERIFY(sink_.sent.isEmpty());
+        QCOMPARE(downloadPercent(state), 0);
+        return;
+    }
+    QCOMPARE(result, HeaderResult::Started);
     QCOMPARE(state.announcedSize, value);
+    // A chunk of three bytes completes a file of three, is too much for a smaller one and is
+    // counted toward a larger one, the bound's included.
+    const ChunkResult expected =
+        value < 3 ? ChunkResult::Overrun : value == 3 ? ChunkResult::Completed : ChunkResult::Written;
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc")), expected);
+    QCOMPARE(sink_.texts().last(), value < 3 ? S("下载重新≌1") : value == 3 ? S("下载完成≌1") : kNext);
+    QCOMPARE(state.bytesReceived, value < 3 ? qint64(0) : qint64(3));
+    QCOMPARE(downloadPercent(state), value < 3 ? 0 : int(300 / value));
+    if (state.fileHandle)
+        state.fileHandle->flush();
+    QCOMPARE(readFile(path), value < 3 ? QByteArray() : QByteArray("abc"));
+}
+
+// Inflation is bounded by what a download still misses plus the one byte that shows an
+// overrun: no limit, however large, makes that bound overflow.
+void TestDownload::inflateLimitAtTheTop_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<InflateStatus>("status");
+    QTest::addColumn<qint64>("produced");
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    QTest::newRow("INT64_MAX") << top << InflateStatus::Whole << qint64(100000);
+    QTest::newRow("INT64_MAX - 1") << top - 1 << InflateStatus::Whole << qint64(100000);
+    QTest::newRow("the bound") << kMaxTransferBytes << InflateStatus::Whole << qint64(100000);
+    QTest::newRow("exactly the data") << qint64(100000) << InflateStatus::Whole << qint64(100000);
+    QTest::newRow("one byte short") << qint64(99999) << InflateStatus::TooLarge << qint64(kInflatePieceBytes);
+    QTest::newRow("0") << qint64(0) << InflateStatus::TooLarge << qint64(0);
+    QTest::newRow("no limit") << qint64(-1) << InflateStatus::Whole << qint64(100000);
+}
+
+void TestDownload::inflateLimitAtTheTop()
+{
+    QFETCH(qint64, limit);
+    QFETCH(InflateStatus, status);
+    QFETCH(qint64, produced);
+    const QByteArray data = noise(100000, 11);
+    QByteArray out;
+    qint64 got = -1;
+    QCOMPARE(inflateInPieces(compressBlock(data), limit, [&out](const char *d, qsizetype n) {
+                 out.append(d, n);
+                 return true;
+             }, &got),
+             status);
+    QCOMPARE(got, qint64(out.size()));
+    QCOMPARE(out.size(), produced);
+    if (status == InflateStatus::Whole)
+        QCOMPARE(out, data);
 }
 
 // A chunk that would pass the announced size is answered like a bad digest and none of it is
