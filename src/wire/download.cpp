@@ -139,16 +139,24 @@ DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, c
             return DownloadRequestResult::LocalFileOpen;
     }
     state.active = true;
+    state.headerAwaited = true;
     sink.sendText(requestText);
     return DownloadRequestResult::Sent;
 }
 
+void awaitDownloadHeader(DownloadState &state) { state.headerAwaited = true; }
+
 HeaderResult beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                            const QByteArray &header)
 {
+    // A header nobody asked for would empty a file of that name in TEMP, an edited copy the
+    // user still works on among them.
+    if (!state.headerAwaited)
+        return HeaderResult::Ignored;
     const QList<QByteArray> pieces = gbkSplit(header, kRecordMark);
     if (pieces.size() != 3)
         return HeaderResult::Ignored;
+    state.headerAwaited = false;
     closeFile(state);
     state.fileName = bareFileName(fromGbk(pieces.at(1)));
     const std::optional<qint64> size = announcedNumber(pieces.at(2));

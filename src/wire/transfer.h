@@ -36,7 +36,14 @@ struct DownloadState {
     std::unique_ptr<QFile> fileHandle;
     qint64 bytesReceived = 0;      // decompressed bytes written since the last header
     std::atomic<bool> active{false}; // unused by the account window's update download
+    // A header is taken only while a download this window asked for waits for one: set by the
+    // request (requestDownload, or awaitDownloadHeader for the update the version query asks
+    // for), cleared when a header is taken. Any other header touches no file.
+    bool headerAwaited = false;
 };
+
+// The account window's version query asks for the update's header without a request of its own.
+void awaitDownloadHeader(DownloadState &state);
 
 // The name a server or a grid cell gives, used as a bare file name inside the TEMP folder:
 // whatever comes up to the last "\" or "/" is dropped, and names that would stand for a folder
@@ -49,9 +56,10 @@ enum class DownloadRequestResult {
     LocalFileOpen, // the old local copy cannot be deleted: "本地此文件未关闭"
 };
 
-// Closes the window's earlier download file, deletes tempFolder/localFileName, sets active and
-// sends requestText. Only the bare name (after the last "\" or "/") is used, so no name reaches
-// a file outside tempFolder; a folder of that name cannot be deleted (LocalFileOpen).
+// Closes the window's earlier download file, deletes tempFolder/localFileName, sets active,
+// awaits the header and sends requestText. Only the bare name (after the last "\" or "/") is
+// used, so no name reaches a file outside tempFolder; a folder of that name cannot be deleted
+// (LocalFileOpen).
 DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                                       const QString &localFileName, const QByteArray &requestText);
 
@@ -64,10 +72,12 @@ enum class HeaderResult {
     NameTooLong, // the file system cannot hold the name: the window tells the user
     NotOpened,   // the file could not be created (a folder of that name, no TEMP, no rights)
     SizeRefused, // the size is below 0 or above kMaxTransferBytes
-    Ignored,     // not three "⊙" pieces: nothing changed, nothing sent
+    Ignored,     // no header was awaited, or not three "⊙" pieces: nothing changed, nothing
+                 // sent, no file touched, a running download goes on
 };
 
-// On a text whose first 6 bytes are "QQXZWJ": "QQXZWJ⊙name⊙size". Creates tempFolder/name
+// On a text whose first 6 bytes are "QQXZWJ": "QQXZWJ⊙name⊙size". Taken only while a header
+// is awaited; one of three pieces ends the awaiting, whatever it holds. Creates tempFolder/name
 // afresh (bare name: anything up to the last "\" or "/" is dropped). Whatever stood under that
 // name, a symbolic link included, is replaced rather than written through, so a download never
 // writes outside tempFolder. The size is read as a number truncated toward zero (a text that is

@@ -98,8 +98,17 @@ private Q_SLOTS:
     void requestDeletesOldCopyAndSends();
     void requestNeverReachesOutsideTemp();
     void percent();
+    void unaskedHeaderTouchesNothing_data();
+    void unaskedHeaderTouchesNothing();
 
 private:
+    // A header as a window takes it after asking for it.
+    HeaderResult askedHeader(DownloadState &state, const QByteArray &text)
+    {
+        awaitDownloadHeader(state);
+        return beginDownload(state, sink_, temp_, text);
+    }
+
     std::unique_ptr<QTemporaryDir> dir_;
     QString temp_;
     RecordingSink sink_;
@@ -121,7 +130,9 @@ void TestDownload::wholeDownload()
     const QByteArray data = noise(1500000, 3);
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("计划.doc"), S("请求下载≌x")), DownloadRequestResult::Sent);
     QVERIFY(state.active);
+    QVERIFY(state.headerAwaited);
     QCOMPARE(beginDownload(state, sink_, temp_, header(S("计划.doc"), QByteArray::number(data.size()))), HeaderResult::Started);
+    QVERIFY(!state.headerAwaited);
     QCOMPARE(state.fileName, QStringLiteral("计划.doc"));
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.left(600000))), ChunkResult::Written);
     QCOMPARE(downloadPercent(state), 40);
@@ -138,7 +149,7 @@ void TestDownload::binaryChunksSplitByteForByte()
 {
     DownloadState state;
     const QByteArray data = dataFoolingCharacterSearch();
-    QCOMPARE(beginDownload(state, sink_, temp_, header("bin.dat", QByteArray::number(data.size()))), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("bin.dat", QByteArray::number(data.size()))), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data)), ChunkResult::Completed);
     QCOMPARE(sink_.texts().last(), S("下载完成≌1"));
     QCOMPARE(readFile(temp_ + QStringLiteral("/bin.dat")), data);
@@ -164,7 +175,7 @@ void TestDownload::badChunkIsAskedAgain()
 {
     QFETCH(QByteArray, chunk);
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header("a.txt", "11")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("a.txt", "11")), HeaderResult::Started);
     sink_.clear();
     state.active = false;
     QCOMPARE(receiveDownloadChunk(state, sink_, chunk), ChunkResult::ReAsked);
@@ -180,7 +191,7 @@ void TestDownload::badChunkIsAskedAgain()
 void TestDownload::accountWindowLeavesActiveAlone()
 {
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header(S("客户端.TMP"), "3")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header(S("客户端.TMP"), "3")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc"), false), ChunkResult::Completed);
     QVERIFY(!state.active);
     QCOMPARE(readFile(temp_ + QStringLiteral("/客户端.TMP")), QByteArray("abc"));
@@ -205,7 +216,7 @@ void TestDownload::headerKeepsBareName()
     QFETCH(QByteArray, name);
     QFETCH(QString, bare);
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header(name, "0")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header(name, "0")), HeaderResult::Started);
     QCOMPARE(state.fileName, bare);
     QCOMPARE(sink_.texts(), QList<QByteArray>{kNext});
     QCOMPARE(QDir(temp_).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{bare});
@@ -235,7 +246,7 @@ void TestDownload::headerThatStartsNothing()
     QFETCH(QByteArray, text);
     QFETCH(HeaderResult, result);
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, text), result);
+    QCOMPARE(askedHeader(state, text), result);
     QVERIFY(sink_.sent.isEmpty());
     QVERIFY(!state.fileHandle);
     QCOMPARE(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
@@ -286,7 +297,7 @@ void TestDownload::announcedSize()
     QFETCH(qint64, value);
     DownloadState state;
     const QString path = temp_ + QStringLiteral("/n.txt");
-    const HeaderResult result = beginDownload(state, sink_, temp_, header("n.txt", size));
+    const HeaderResult result = askedHeader(state, header("n.txt", size));
     if (!accepted) {
         // Refused like any header that starts nothing: no file, nothing sent, and a chunk
         // that follows has nowhere to go.
@@ -356,7 +367,7 @@ void TestDownload::pastAnnouncedSizeNeverCompletes()
 {
     DownloadState state;
     const QString path = temp_ + QStringLiteral("/big.txt");
-    QCOMPARE(beginDownload(state, sink_, temp_, header("big.txt", "10")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("big.txt", "10")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("123456")), ChunkResult::Written);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("123456")), ChunkResult::Overrun);
@@ -392,7 +403,7 @@ void TestDownload::blockThatDoesNotInflate()
     QFETCH(ChunkResult, result);
     DownloadState state;
     const QString path = temp_ + QStringLiteral("/f.bin");
-    QCOMPARE(beginDownload(state, sink_, temp_, header("f.bin", "1000000")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("f.bin", "1000000")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("first")), ChunkResult::Written);
     sink_.clear();
     QCOMPARE(receiveDownloadChunk(state, sink_, rawChunk(block)), result);
@@ -424,7 +435,7 @@ void TestDownload::headerReplacesLink()
     const QString link = temp_ + QStringLiteral("/客户端.TMP");
     QVERIFY(QFile::link(outside, link));
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header(S("客户端.TMP"), "3")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header(S("客户端.TMP"), "3")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("new"), false), ChunkResult::Completed);
     QVERIFY(!QFileInfo(link).isSymLink());
     QCOMPARE(readFile(link), QByteArray("new"));
@@ -455,7 +466,7 @@ void TestDownload::headerEmptiesOlderLongerFile()
     const QString path = temp_ + QStringLiteral("/old.txt");
     writeFile(path, QByteArray(5000, 'o'));
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header("old.txt", "3")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("old.txt", "3")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("new")), ChunkResult::Completed);
     QCOMPARE(readFile(path), QByteArray("new"));
 }
@@ -464,7 +475,7 @@ void TestDownload::failedWriteSendsNothing()
 {
     QVERIFY2(QFile::exists(QStringLiteral("/dev/full")), "needs a device that refuses every write");
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header("x.txt", "5")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("x.txt", "5")), HeaderResult::Started);
     sink_.clear();
     state.fileHandle = std::make_unique<QFile>(QStringLiteral("/dev/full"));
     QVERIFY(state.fileHandle->open(QIODevice::WriteOnly));
@@ -479,6 +490,7 @@ void TestDownload::requestRefusedWhileActive()
     state.active = true;
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::Busy);
     QVERIFY(sink_.sent.isEmpty());
+    QVERIFY(!state.headerAwaited);
 }
 
 // A folder where the old copy would be cannot be deleted, whoever runs the test.
@@ -490,6 +502,7 @@ void TestDownload::requestRefusedWhenOldCopyCannotGo()
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::LocalFileOpen);
     QVERIFY(sink_.sent.isEmpty());
     QVERIFY(!state.active);
+    QVERIFY(!state.headerAwaited);
     QVERIFY(QFileInfo(temp_ + QStringLiteral("/a.txt/inner")).isDir());
 }
 
@@ -497,7 +510,7 @@ void TestDownload::requestDeletesOldCopyAndSends()
 {
     DownloadState state;
     // An earlier download left its file open: the request closes it first.
-    QCOMPARE(beginDownload(state, sink_, temp_, header("a.txt", "99")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("a.txt", "99")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("part")), ChunkResult::Written);
     state.active = false; // the window's timer cleared it
     sink_.clear();
@@ -544,6 +557,50 @@ void TestDownload::percent()
     QCOMPARE(downloadPercent(state), 100);
     state.announcedSize = 0;
     QCOMPARE(downloadPercent(state), 0);
+}
+
+// A window takes a header only while a download it asked for waits for one: any other header
+// leaves the file of its name as it was, sends nothing and lets a running download go on.
+void TestDownload::unaskedHeaderTouchesNothing_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("nothing asked") << QStringLiteral("nothing");
+    QTest::newRow("a download runs") << QStringLiteral("running");
+    QTest::newRow("the last download completed") << QStringLiteral("completed");
+    QTest::newRow("the request was refused") << QStringLiteral("refused");
+}
+
+void TestDownload::unaskedHeaderTouchesNothing()
+{
+    QFETCH(QString, before);
+    const QString copy = temp_ + QStringLiteral("/教案.doc");
+    const QByteArray edited = S("用户改过的教案");
+    writeFile(copy, edited);
+    DownloadState state;
+    if (before != QStringLiteral("nothing") && before != QStringLiteral("refused")) {
+        QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::Sent);
+        QCOMPARE(beginDownload(state, sink_, temp_, header("a.txt", "6")), HeaderResult::Started);
+        if (before == QStringLiteral("completed"))
+            QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcdef")), ChunkResult::Completed);
+    } else if (before == QStringLiteral("refused")) {
+        state.active = true; // a chunk came since the last tick
+        QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("教案.doc"), "REQ"), DownloadRequestResult::Busy);
+    }
+    sink_.clear();
+    QCOMPARE(beginDownload(state, sink_, temp_, header(S("教案.doc"), "999")), HeaderResult::Ignored);
+    QVERIFY(sink_.sent.isEmpty());
+    QCOMPARE(readFile(copy), edited);
+    if (before == QStringLiteral("running")) {
+        // The download that was asked for goes on into its own file.
+        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcdef")), ChunkResult::Completed);
+        QCOMPARE(sink_.texts(), QList<QByteArray>{S("下载完成≌1")});
+        QCOMPARE(readFile(temp_ + QStringLiteral("/a.txt")), QByteArray("abcdef"));
+    } else {
+        QVERIFY(!state.fileHandle);
+        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc")), ChunkResult::NoFile);
+        QVERIFY(sink_.sent.isEmpty());
+    }
+    QCOMPARE(readFile(copy), edited);
 }
 
 QTEST_GUILESS_MAIN(TestDownload)
