@@ -139,7 +139,7 @@ struct UploadState {
     QByteArray nextDigest;
     qint64 nextFramePos = -1;
     bool nextFrameWhole = false;
-    bool endSent = false;           // the frame without data has gone out: nothing follows it
+    bool endSent = false;           // the frame without data has gone out: only it follows
     // Words that came while the connection still held an unsent chunk, served in order once it
     // has left (at most kMaxDeferredUploadWords; a server that asks further ahead is not heard).
     QList<bool> deferredResends;    // true: "重新传送", false: "开始传送"
@@ -169,12 +169,12 @@ bool waitForUpload(const UploadState &state, const Timing &timing);
 // it, in its own order.
 enum class UploadStep {
     NotMine,       // not a word of the upload exchange: nothing done
-    Sent,          // "开始传送" / "重新传送": the chunk went out; percent is the new one
+    Sent,          // "开始传送" / "重新传送": the chunk went out; percent is the new one. After
+                   // the frame without data, each ask gets that frame again
     Deferred,      // "开始传送" / "重新传送" while the connection still holds an unsent chunk:
                    // served, in order, once it has left (a server that asks without reading
                    // makes the client hold no more than that)
-    NothingToSend, // no file is open (the upload ended or never began), or "开始传送" after the
-                   // frame without data: nothing sent
+    NothingToSend, // no file is open (the upload ended or never began): nothing sent
     ReadFailed,    // the local file could not deliver its bytes (a read error, or it shrank):
                    // the upload ended here, readFailedFlag then doneFlag set, file closed,
                    // nothing sent. The window says that the local file could not be read.
