@@ -67,11 +67,20 @@ private Q_SLOTS:
         worker.stop(); // again: nothing more to do
     }
 
-    void aHandleNeverStartedEndsQuietly()
+    // A handle that was never started runs its work neither when stopped nor when it goes,
+    // and says nothing finished.
+    void aHandleNeverStartedNeverRunsItsWork()
     {
-        auto worker = std::make_unique<core::WorkerThread>([](const core::StopToken &) {});
-        QVERIFY(!worker->isRunning());
+        std::atomic<bool> ran{false};
+        bool finished = false;
+        auto worker = std::make_unique<core::WorkerThread>([&](const core::StopToken &) { ran = true; });
+        QObject::connect(worker.get(), &core::WorkerThread::finished, worker.get(), [&] { finished = true; });
+        worker->stop();
+        QVERIFY(worker->stopRequested());
         worker.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(!ran.load());
+        QVERIFY(!finished);
     }
 
     void sleepForSleepsWhileNoStopIsAsked()
