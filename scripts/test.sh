@@ -21,17 +21,29 @@ configure() { # build-dir [cmake args...]
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNVIK_WERROR=ON "$@"
 }
 
-# Runs ctest in a build folder, then fails if any test skipped: CTest counts a QSKIP as passed,
+# Fails if any test of the last run in a build folder skipped: CTest counts a QSKIP as passed,
 # and no test that CI runs may pass that way. QtTest prints "SKIP   : Class::function() why".
+check_no_skips() { # build-dir
+  local log="$1/Testing/Temporary/LastTest.log"
+  if grep -n '^SKIP   :' "$log"; then
+    echo "test.sh: the tests above skipped in $1; a skipped test counts as failed" >&2
+    exit 1
+  fi
+}
+
+# The names of the tests of a configured build folder (each test's target has its name).
+test_names() { # build-dir [ctest args...]
+  local dir=$1
+  shift
+  (cd "$dir" && ctest -N "$@" | sed -n 's/^ *Test *#[0-9]*: *//p')
+}
+
+# Runs ctest in a build folder, then fails if any test skipped.
 run_tests() { # build-dir [ctest args...]
   local dir=$1
   shift
   (cd "$dir" && ctest --output-on-failure -j"$jobs" "$@")
-  local log="$dir/Testing/Temporary/LastTest.log"
-  if grep -n '^SKIP   :' "$log"; then
-    echo "test.sh: the tests above skipped in $dir; a skipped test counts as failed" >&2
-    exit 1
-  fi
+  check_no_skips "$dir"
 }
 
 # The plain build: every target, every test. The tests that run the real programs start
@@ -41,19 +53,45 @@ cmake --build build-test -j"$jobs"
 run_tests build-test
 
 # AddressSanitizer + UndefinedBehaviorSanitizer: every test, including the ones that run the
-# real programs (they are instrumented too). Leaks are checked. No strict_string_checks:
-# libxkbcommon-x11 (under Qt's xcb plugin) hands strndup a name that is not zero-terminated,
-# which is legal, and the strict check reports it as an overflow.
+# real programs (they are instrumented too). Only the tests' targets are built, and the programs
+# that tests start. Leaks are checked. No strict_string_checks: libxkbcommon-x11 (under Qt's xcb
+# plugin) hands strndup a name that is not zero-terminated, which is legal, and the strict check
+# reports it as an overflow.
+# Every instrumented process writes its reports into sanitizer-logs (log_path) rather than to its
+# error output, the programs that tests start included: a report of one whose output or exit
+# nobody reads (the updater that the end-to-end test's client starts, a client that a test
+# kills) is found there. After the run the log and that folder are searched, so that any
+# finding fails the stage and is named, whatever the tests' exit codes said.
 configure build-asan -DTARNVIK_SANITIZE="address;undefined"
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1" \
-LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=0" \
-UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-  run_tests build-asan
+mapfile -t asan_tests < <(test_names build-asan)
+if [ ${#asan_tests[@]} -eq 0 ]; then
+  echo "test.sh: no tests in build-asan" >&2
+  exit 1
+fi
+cmake --build build-asan -j"$jobs" --target "${asan_tests[@]}" client_program updater_program docserver_program
+asan_reports="$repo/build-asan/sanitizer-logs"
+rm -rf "$asan_reports"
+mkdir -p "$asan_reports"
+asan_status=0
+(cd build-asan &&
+  ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:log_path=$asan_reports/asan" \
+  LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=0:log_path=$asan_reports/lsan" \
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$asan_reports/ubsan" \
+  ctest --output-on-failure -j"$jobs") || asan_status=$?
+asan_log=build-asan/Testing/Temporary/LastTest.log
+if ! bash scripts/find-sanitizer-reports.sh "$asan_log" "$asan_reports" >&2; then
+  echo "test.sh: a sanitizer reported in the AddressSanitizer run (full reports: $asan_reports, $asan_log)" >&2
+  exit 1
+fi
+if [ "$asan_status" -ne 0 ]; then
+  echo "test.sh: a test failed under AddressSanitizer" >&2
+  exit 1
+fi
+check_no_skips build-asan
 
 # ThreadSanitizer: only the tests labelled "threads", and only their targets are built.
 configure build-tsan -DTARNVIK_SANITIZE=thread
-mapfile -t threaded < <(cd build-tsan && ctest -N -L threads | sed -n 's/^ *Test *#[0-9]*: *//p')
+mapfile -t threaded < <(test_names build-tsan -L threads)
 if [ ${#threaded[@]} -eq 0 ]; then
   echo "test.sh: no test carries the label threads" >&2
   exit 1
@@ -78,7 +116,4 @@ if [ "$tsan_status" -ne 0 ]; then
   echo "test.sh: a threaded test failed under ThreadSanitizer" >&2
   exit 1
 fi
-if grep -n '^SKIP   :' "$tsan_log"; then
-  echo "test.sh: the tests above skipped in build-tsan; a skipped test counts as failed" >&2
-  exit 1
-fi
+check_no_skips build-tsan

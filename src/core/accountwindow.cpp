@@ -13,6 +13,7 @@
 #include "wire/records.h"
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
+#include "wire/transfer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -182,6 +183,8 @@ void AccountWindow::onAccountWindowCreated()
                                                  [this](const wire::Arrival &a) { accountReceiveHandler(a); },
                                                  services_.timing.connectTimeoutMs);
     if (connected) {
+        // The server may answer with the new build's download: the query asks for its header.
+        wire::awaitDownloadHeader(slots_.updateDownload);
         conn->sendText(versionQueryText());
         setTextColour(标签2, QColor(0x00, 0x80, 0x80)); // 0x808000 in blue-green-red order
         标签2->setText(QStringLiteral("已连接到服务器！"));

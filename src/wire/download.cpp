@@ -9,10 +9,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <optional>
 
 namespace wire {
 
@@ -26,19 +27,37 @@ QString targetPath(const QString &tempFolder, const QString &bareName)
     return QDir(tempFolder).filePath(bareName);
 }
 
-// The number a header announces, truncated toward zero; a text that is no number gives 0.
-qint64 announcedNumber(const QByteArray &text)
+// The size a header announces, truncated toward zero; a text that is no number gives 0. A
+// number below 0 or above kMaxTransferBytes, however many digits it has, gives no size: the
+// header is refused rather than let a count overflow.
+std::optional<qint64> announcedNumber(const QByteArray &text)
 {
+    const QByteArray t = text.trimmed();
+    // Whole numbers are read exactly: a double would round those near the bound.
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression decimalNumber(
+        QStringLiteral("^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString latin = QString::fromLatin1(t);
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return 0;
-    constexpr double top = double(std::numeric_limits<qint64>::max());
-    if (v >= top)
-        return std::numeric_limits<qint64>::max();
-    if (v <= -top)
-        return std::numeric_limits<qint64>::min();
-    return qint64(std::trunc(v));
+    if (wholeNumber.match(latin).hasMatch()) {
+        const qint64 n = t.toLongLong(&ok, 10);
+        if (!ok || n < 0 || n > kMaxTransferBytes)
+            return std::nullopt;
+        return n;
+    }
+    const double v = std::trunc(t.toDouble(&ok));
+    if (ok && std::isfinite(v)) {
+        if (v < 0 || v > double(kMaxTransferBytes))
+            return std::nullopt;
+        const auto n = qint64(v); // below 2^63: the double of the bound is
+        if (n > kMaxTransferBytes)
+            return std::nullopt;
+        return n;
+    }
+    // A number written out that no double holds ("1e999") is too large all the same.
+    if (decimalNumber.match(latin).hasMatch())
+        return std::nullopt;
+    return 0;
 }
 
 void closeFile(DownloadState &state)
@@ -120,20 +139,31 @@ DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, c
             return DownloadRequestResult::LocalFileOpen;
     }
     state.active = true;
+    state.headerAwaited = true;
     sink.sendText(requestText);
     return DownloadRequestResult::Sent;
 }
 
+void awaitDownloadHeader(DownloadState &state) { state.headerAwaited = true; }
+
 HeaderResult beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                            const QByteArray &header)
 {
+    // A header nobody asked for would empty a file of that name in TEMP, an edited copy the
+    // user still works on among them.
+    if (!state.headerAwaited)
+        return HeaderResult::Ignored;
     const QList<QByteArray> pieces = gbkSplit(header, kRecordMark);
     if (pieces.size() != 3)
         return HeaderResult::Ignored;
+    state.headerAwaited = false;
     closeFile(state);
     state.fileName = bareFileName(fromGbk(pieces.at(1)));
-    state.announcedSize = announcedNumber(pieces.at(2));
+    const std::optional<qint64> size = announcedNumber(pieces.at(2));
+    state.announcedSize = size.value_or(0);
     state.bytesReceived = 0;
+    if (!size)
+        return HeaderResult::SizeRefused;
     if (state.fileName.isEmpty())
         return HeaderResult::NameRefused;
     if (!fileSystemHolds(state.fileName))
@@ -209,16 +239,9 @@ void releaseDownload(DownloadState &state)
 {
     closeFile(state);
     state.active = false;
+    state.headerAwaited = false;
 }
 
-int downloadPercent(const DownloadState &state)
-{
-    // A bar cannot show more than the whole: a download past its size stays at 100.
-    if (state.announcedSize <= 0 || state.bytesReceived <= 0)
-        return 0;
-    if (state.bytesReceived >= state.announcedSize)
-        return 100;
-    return int(state.bytesReceived * 100 / state.announcedSize);
-}
+int downloadPercent(const DownloadState &state) { return transferPercent(state.bytesReceived, state.announcedSize); }
 
 } // namespace wire

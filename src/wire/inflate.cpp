@@ -44,16 +44,18 @@ public:
         zs_.avail_in = static_cast<uInt>(size);
         for (;;) {
             // Never more room than the limit still allows, plus the one byte that shows an overrun.
+            // Counted from what is left, never as limit + 1, which a limit near the top of
+            // the 64-bit range would overflow.
             qsizetype room = kInflatePieceBytes;
-            if (limit_ >= 0)
-                room = static_cast<qsizetype>(std::min<qint64>(room, limit_ - produced_ + 1));
+            if (limit_ >= 0 && limit_ - produced_ < room)
+                room = static_cast<qsizetype>(limit_ - produced_) + 1;
             zs_.next_out = reinterpret_cast<Bytef *>(out_.data());
             zs_.avail_out = static_cast<uInt>(room);
             const int rc = inflate(&zs_, Z_NO_FLUSH);
             const qsizetype got = room - static_cast<qsizetype>(zs_.avail_out);
             if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && got == 0))
                 return InflateStatus::Broken;
-            if (limit_ >= 0 && produced_ + got > limit_)
+            if (limit_ >= 0 && got > limit_ - produced_)
                 return InflateStatus::TooLarge;
             if (got > 0) {
                 if (!sink_(out_.data(), got))

@@ -13,11 +13,20 @@
 #include <QString>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace wire {
 
 constexpr qint64 kUploadChunkBytes = 600000;
+
+// The largest size a download header may announce. Every count of a transfer stays within it,
+// so the sums of the steps and a count times 100 (the bars' percent) all fit in 64 bits. About
+// 92 PB: far beyond any file, and a header beyond it is refused.
+constexpr qint64 kMaxTransferBytes = std::numeric_limits<qint64>::max() / 100;
+
+// trunc(part / whole * 100) within 0 to 100, 0 while whole is 0; never overflows.
+int transferPercent(qint64 part, qint64 whole);
 
 // ---- downloads ----
 
@@ -27,15 +36,22 @@ struct DownloadState {
     std::unique_ptr<QFile> fileHandle;
     qint64 bytesReceived = 0;      // decompressed bytes written since the last header
     std::atomic<bool> active{false}; // unused by the account window's update download
+    // A header is taken only while a download this window asked for waits for one: set by the
+    // request (requestDownload, or awaitDownloadHeader for the update the version query asks
+    // for), cleared when a header is taken. Any other header touches no file.
+    bool headerAwaited = false;
 };
+
+// The account window's version query asks for the update's header without a request of its own.
+void awaitDownloadHeader(DownloadState &state);
 
 // The name a server or a grid cell gives, used as a bare file name inside the TEMP folder:
 // whatever comes up to the last "\" or "/" is dropped, and names that would stand for a folder
 // ("", ".", "..") give the empty name, so that no name can reach a file outside TEMP.
 QString bareFileName(const QString &name);
 
-// Lets go of the window's download: its file is closed (what was written stays) and active is
-// cleared. For a window that closes, or whose connection was lost mid-download.
+// Lets go of the window's download: its file is closed (what was written stays), active is
+// cleared and no header is awaited any more. For a window that closes, or whose connection was lost mid-download.
 void releaseDownload(DownloadState &state);
 
 enum class DownloadRequestResult {
@@ -44,27 +60,32 @@ enum class DownloadRequestResult {
     LocalFileOpen, // the old local copy cannot be deleted: "本地此文件未关闭"
 };
 
-// Closes the window's earlier download file, deletes tempFolder/localFileName, sets active and
-// sends requestText. Only the bare name (after the last "\" or "/") is used, so no name reaches
-// a file outside tempFolder; a folder of that name cannot be deleted (LocalFileOpen).
+// Closes the window's earlier download file, deletes tempFolder/localFileName, sets active,
+// awaits the header and sends requestText. Only the bare name (after the last "\" or "/") is
+// used, so no name reaches a file outside tempFolder; a folder of that name cannot be deleted
+// (LocalFileOpen).
 DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                                       const QString &localFileName, const QByteArray &requestText);
 
 enum class HeaderResult {
     Started,     // the file is open and empty, "下载开始≌1" sent
-    // The next three mean that a header of three pieces arrived (a window that moves its bar
+    // The next four mean that a header of three pieces arrived (a window that moves its bar
     // on every such header does so for them too); the earlier file is closed, nothing is sent
     // and no download runs.
     NameRefused, // the name is no file name ("", ".", "..", a folder path)
     NameTooLong, // the file system cannot hold the name: the window tells the user
     NotOpened,   // the file could not be created (a folder of that name, no TEMP, no rights)
-    Ignored,     // not three "⊙" pieces: nothing changed, nothing sent
+    SizeRefused, // the size is below 0 or above kMaxTransferBytes
+    Ignored,     // no header was awaited, or not three "⊙" pieces: nothing changed, nothing
+                 // sent, no file touched, a running download goes on
 };
 
-// On a text whose first 6 bytes are "QQXZWJ": "QQXZWJ⊙name⊙size". Creates tempFolder/name
+// On a text whose first 6 bytes are "QQXZWJ": "QQXZWJ⊙name⊙size". Taken only while a header
+// is awaited; one of three pieces ends the awaiting, whatever it holds. Creates tempFolder/name
 // afresh (bare name: anything up to the last "\" or "/" is dropped). Whatever stood under that
 // name, a symbolic link included, is replaced rather than written through, so a download never
-// writes outside tempFolder.
+// writes outside tempFolder. The size is read as a number truncated toward zero (a text that is
+// no number gives 0); a size that the counts cannot hold refuses the header.
 HeaderResult beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                            const QByteArray &header);
 
@@ -122,7 +143,7 @@ struct UploadState {
     QByteArray nextDigest;
     qint64 nextFramePos = -1;
     bool nextFrameWhole = false;
-    bool endSent = false;           // the frame without data has gone out: nothing follows it
+    bool endSent = false;           // the frame without data has gone out: only it follows
     // Words that came while the connection still held an unsent chunk, served in order once it
     // has left (at most kMaxDeferredUploadWords; a server that asks further ahead is not heard).
     QList<bool> deferredResends;    // true: "重新传送", false: "开始传送"
@@ -192,12 +213,12 @@ void abandonUploadWaits(UploadState &state);
 // it, in its own order.
 enum class UploadStep {
     NotMine,       // not a word of the upload exchange: nothing done
-    Sent,          // "开始传送" / "重新传送": the chunk went out; percent is the new one
+    Sent,          // "开始传送" / "重新传送": the chunk went out; percent is the new one. After
+                   // the frame without data, each ask gets that frame again
     Deferred,      // "开始传送" / "重新传送" while the connection still holds an unsent chunk:
                    // served, in order, once it has left (a server that asks without reading
                    // makes the client hold no more than that)
-    NothingToSend, // no file is open (the upload ended or never began), or "开始传送" after the
-                   // frame without data: nothing sent
+    NothingToSend, // no file is open (the upload ended or never began): nothing sent
     ReadFailed,    // the local file could not deliver its bytes (a read error, or it shrank):
                    // the upload ended here, readFailedFlag then doneFlag set, file closed,
                    // nothing sent. The window says that the local file could not be read.

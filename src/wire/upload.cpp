@@ -84,13 +84,22 @@ void readAhead(UploadState &state)
     state.nextDigest = state.nextFrameWhole ? digestText(state.nextFrame) : QByteArray();
 }
 
+// The frame without data: what a read at the end of the file gives.
+QByteArray endFrame() { return kUploadFrameMarker + kUploadFrameMarker; }
+
 UploadStep nextChunk(UploadState &state, MessageSink &sink)
 {
-    // The frame without data ended the file; a server that asks on would get empty frames
-    // without end.
-    if (state.endSent)
-        return UploadStep::NothingToSend;
     state.bytesAcknowledged += state.lastFrameSize;
+    // After the frame without data the file has nothing more to give: each further ask gets that
+    // frame again, no larger than the ask itself, so a server that asks once more is answered
+    // rather than left waiting. Nothing is read: a file that grew since it was announced must
+    // not add to what the server already took for the whole.
+    if (state.endSent) {
+        state.positionBefore = state.fileHandle->pos();
+        state.percent = transferPercent(state.bytesAcknowledged, state.fileSize);
+        sendFrame(state, sink, endFrame());
+        return UploadStep::Sent;
+    }
     QByteArray frame;
     QByteArray digest;
     bool whole;
@@ -106,12 +115,10 @@ UploadStep nextChunk(UploadState &state, MessageSink &sink)
     }
     // Computed before the chunk goes out, from the acknowledged frames with their markers;
     // never above the whole, which the frame markers alone would pass on small files.
-    state.percent = state.fileSize > 0
-        ? int(std::min<qint64>(state.bytesAcknowledged * 100 / state.fileSize, 100))
-        : 0;
+    state.percent = transferPercent(state.bytesAcknowledged, state.fileSize);
     if (!whole)
         return failLocally(state);
-    state.endSent = frame.size() == 2 * kUploadFrameMarker.size();
+    state.endSent = frame.size() == endFrame().size();
     const bool atEnd = state.fileHandle->pos() >= state.fileSize && state.endSent;
     sendFrame(state, sink, frame, std::move(digest));
     frame.clear();
@@ -124,6 +131,11 @@ UploadStep resendChunk(UploadState &state, MessageSink &sink)
 {
     // The chunk read ahead follows the one sent again, so the file is read on from there.
     dropNextFrame(state);
+    // The last frame was the one without data: that one again, whatever the file holds now.
+    if (state.endSent) {
+        sendFrame(state, sink, endFrame());
+        return UploadStep::Sent;
+    }
     QByteArray frame;
     if (!state.fileHandle->seek(state.positionBefore) || !readFrame(state, frame))
         return failLocally(state);
@@ -166,8 +178,6 @@ UploadStep askForChunk(UploadState &state, MessageSink &sink, bool resend)
 {
     std::lock_guard<std::mutex> lock(state.steps);
     if (!state.fileHandle)
-        return UploadStep::NothingToSend;
-    if (!resend && state.endSent)
         return UploadStep::NothingToSend;
     if (!state.deferredResends.isEmpty() || sink.bytesPending() > 0) {
         if (state.deferredResends.size() < kMaxDeferredUploadWords)

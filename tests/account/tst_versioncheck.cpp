@@ -189,6 +189,8 @@ void VersionCheckTest::nothingIsTakenAfterTheLastChunk()
 
     f.server.pushToClients(gbk("QQXZWJ⊙客户端.TMP⊙") + QByteArray::number(offered.size()));
     QTRY_VERIFY_WITH_TIMEOUT(f.session().isEnding(), 20000);
+    // The end of the download reaches the double on its own thread, in its own time.
+    QVERIFY(f.server.waitForReceived(gbk("下载完成≌1"), 20000));
     QTest::qWait(500);
     QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("发现新版本，按确定升级程序！")});
     // The update is whole for the updater, no request followed the end, and no login was taken.

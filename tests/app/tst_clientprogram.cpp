@@ -108,6 +108,19 @@ public:
         return shown && windows.size() >= count ? windows.last() : QString();
     }
 
+    // The visible window of the process with that title, waiting for it to appear.
+    QString waitForTitle(const QProcess &process, const QString &wanted) const
+    {
+        QString found;
+        const bool shown = QTest::qWaitFor([&] {
+            for (const QString &window : windowsOf(process))
+                if (title(window) == wanted)
+                    found = window;
+            return !found.isEmpty() || process.state() == QProcess::NotRunning;
+        }, 30000);
+        return shown ? found : QString();
+    }
+
     QString title(const QString &window) const
     {
         return xdotool({QStringLiteral("getwindowname"), window}).value(0);
@@ -227,13 +240,13 @@ void ClientProgramTest::startAfterTheFirstHasEnded()
         QVERIFY(first->waitForFinished(10000));
         QVERIFY(QFile::exists(QDir(desk.runtime()).filePath(kLockName)));
     } else {
-        // 退出系统 from the menu "&Q.退出", then Yes to "确定要退出Tarnvik资料管理系统吗？".
+        // 退出系统 from the menu "&Q.退出", then Yes to "确定要退出Tarnvik资料管理系统吗？". The
+        // menu is a window of the client too: Return goes to it only once it shows.
         desk.press(firstWindow, QStringLiteral("alt+q"));
-        QTest::qWait(300);
+        QVERIFY2(!desk.waitForWindow(*first, 2).isEmpty(), "the menu did not open");
         desk.press(firstWindow, QStringLiteral("Return"));
-        const QString question = desk.waitForWindow(*first, 2);
+        const QString question = desk.waitForTitle(*first, QStringLiteral("询问"));
         QVERIFY2(!question.isEmpty(), "no quit question");
-        QCOMPARE(desk.title(question), QStringLiteral("询问"));
         desk.press(question, QStringLiteral("Return"));
         QVERIFY(first->waitForFinished(20000));
         QCOMPARE(first->exitStatus(), QProcess::NormalExit);

@@ -93,9 +93,11 @@ private Q_SLOTS:
                 ++reads;
             }
         });
-        for (int i = 0; i < 2000; ++i)
+        // The writes go on until the reader has surely read among them, whichever thread the
+        // processor favours.
+        const int readsBefore = reads.load();
+        for (int i = 0; i < 2000 || reads.load() - readsBefore < 100; ++i)
             s.setCurrentUserName(i % 2 ? a : b);
-        QTRY_VERIFY(reads.load() > 100);
         stop = true;
         worker.join();
         QCOMPARE(torn.load(), 0);

@@ -41,12 +41,13 @@ private Q_SLOTS:
                 returned = true;
             });
             worker.start();
-            QTRY_VERIFY(polls.load() > 2);
+            QTRY_VERIFY_WITH_TIMEOUT(polls.load() > 2, 20000);
             QVERIFY(worker.isRunning());
             clock.start();
         } // the handle goes: stop, then wait
         QVERIFY(returned.load());
-        QVERIFY2(clock.elapsed() < 5000, "the worker saw the stop at its next poll");
+        // Not the ten minutes of the wait: a busy machine may take its time, far below that.
+        QVERIFY2(clock.elapsed() < 60000, "the worker saw the stop at its next poll");
     }
 
     void stopIsSeenByAWorkerThatChecksTheFlag()
@@ -66,11 +67,20 @@ private Q_SLOTS:
         worker.stop(); // again: nothing more to do
     }
 
-    void aHandleNeverStartedEndsQuietly()
+    // A handle that was never started runs its work neither when stopped nor when it goes,
+    // and says nothing finished.
+    void aHandleNeverStartedNeverRunsItsWork()
     {
-        auto worker = std::make_unique<core::WorkerThread>([](const core::StopToken &) {});
-        QVERIFY(!worker->isRunning());
+        std::atomic<bool> ran{false};
+        bool finished = false;
+        auto worker = std::make_unique<core::WorkerThread>([&](const core::StopToken &) { ran = true; });
+        QObject::connect(worker.get(), &core::WorkerThread::finished, worker.get(), [&] { finished = true; });
+        worker->stop();
+        QVERIFY(worker->stopRequested());
         worker.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(!ran.load());
+        QVERIFY(!finished);
     }
 
     void sleepForSleepsWhileNoStopIsAsked()

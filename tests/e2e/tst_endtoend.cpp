@@ -131,14 +131,17 @@ void EndToEndTest::pushedBuildReplacesTheClient()
     QVERIFY2(QTest::qWaitFor([&] { return !(mainWindows = xdo.visibleWindows(pid)).isEmpty(); }, 30000),
              "the main window did not appear");
 
-    // 系统管理 → 重新登录, the last item of the menu. Tried again if the keys came too early.
+    // 系统管理 → 重新登录, the last item of the menu. The menu is a window of the client too: the
+    // keys that pick its item go out once it shows. Tried again if it did not open.
     bool queried = false;
     for (int attempt = 0; attempt < 3 && !queried; ++attempt) {
         xdo.focus(mainWindows.first());
         xdo.key(QStringLiteral("alt+s"));
-        QTest::qWait(700);
+        if (!QTest::qWaitFor([&] { return xdo.visibleWindows(pid).size() > mainWindows.size(); }, 10000)) {
+            xdo.key(QStringLiteral("Escape"));
+            continue;
+        }
         xdo.key(QStringLiteral("Up"));
-        QTest::qWait(200);
         xdo.key(QStringLiteral("Return"));
         queried = server.waitForReceived(gbk("HQSJ⊙140303"), 10000);
         if (!queried)

@@ -251,6 +251,9 @@ void TestReviewWindow::closingStopsABatchApproval()
     f.click("通过");
     QTimer::singleShot(0, f.window.get(), [&] { f.window->close(); });
     QVERIFY(f.waitFor([&] { return !f.window->isVisible(); }));
+    // The first row's approval reaches the double on its own thread, in its own time; then no
+    // other follows.
+    QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith(gbk("SHWJ≌")); }));
     QTest::qWait(200);
     QCOMPARE(f.receivedStartingWith(gbk("SHWJ≌")).size(), 1);
     QVERIFY(!f.state->review.batchApproving);

@@ -109,6 +109,15 @@ class TestSubmissionWindow : public QObject {
         return o;
     }
 
+    // What the window's download request does, for a file that no grid row names.
+    static wire::DownloadRequestResult askForDownload(WindowFixture &f, const QString &localName,
+                                                      const QByteArray &request)
+    {
+        core::SubmissionSlots &s = f.state->submission;
+        return wire::requestDownload(s.submissionDownload, *s.submissionConnection, f.services.tempFolder(), localName,
+                                     request);
+    }
+
 private Q_SLOTS:
     void opensDisabledThenTakesTheColumnTree()
     {
@@ -508,9 +517,8 @@ private Q_SLOTS:
         SubmissionWindow &w = *o.window;
         f.server.corruptDownloadChunk(2);
         w.进度条2->show();
-        f.state->submission.submissionDownload.active = true;
-        f.state->submission.submissionConnection->sendText(
-            gbk("请求下载≌教学资源\\数学\\教学计划汇编.pdf≌提交者≌7≌张老师"));
+        QCOMPARE(askForDownload(f, u("教学计划汇编.pdf"), gbk("请求下载≌教学资源\\数学\\教学计划汇编.pdf≌提交者≌7≌张老师")),
+                 wire::DownloadRequestResult::Sent);
         QTRY_COMPARE(f.shell.calls.size(), 1);
         const QString local = f.tempPath(u("教学计划汇编.pdf"));
         QCOMPARE(f.shell.calls.first(), u("openFile ") + local);
@@ -530,11 +538,31 @@ private Q_SLOTS:
         WindowFixture f;
         Opened o = open(f);
         QVERIFY(o.ready);
-        f.server.pushToClients(gbk("QQXZWJ⊙..\\..\\逃出.txt⊙5"));
+        f.server.script(gbk("请求下载≌逃出"), {gbk("QQXZWJ⊙..\\..\\逃出.txt⊙5")});
+        QCOMPARE(askForDownload(f, u("逃出.txt"), gbk("请求下载≌逃出")), wire::DownloadRequestResult::Sent);
         QVERIFY(f.waitForReceived(gbk("下载开始≌1")));
         QVERIFY(QFile::exists(f.tempPath(u("逃出.txt"))));
         QVERIFY(!QFile::exists(f.path(u("逃出.txt"))));
         QCOMPARE(o.window->进度条2->value(), 0);
+    }
+
+    // A header that the window did not ask for leaves the file of that name in TEMP (an edited
+    // copy, say) as it was, moves no bar and asks for nothing.
+    void unaskedHeaderLeavesTheLocalCopy()
+    {
+        WindowFixture f;
+        Opened o = open(f);
+        QVERIFY(o.ready);
+        const QByteArray edited = gbk("用户改过的教案");
+        QVERIFY(f.writeFile(u("TEMP/教案.doc"), edited));
+        o.window->进度条2->setValue(40);
+        f.server.pushToClients(gbk("QQXZWJ⊙教案.doc⊙999"));
+        // A later push shows that the header was handled before it.
+        f.server.pushToClients(gbk("FBWZ≌http://127.0.0.1/fb/4.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.shell.calls, QStringList{u("openUrl http://127.0.0.1/fb/4.html")}, 10000);
+        QCOMPARE(f.read(u("TEMP/教案.doc")), edited);
+        QVERIFY(!f.server.received().contains(gbk("下载开始≌1")));
+        QCOMPARE(o.window->进度条2->value(), 40);
     }
 
     void longHeaderNameIsReported()
@@ -544,7 +572,8 @@ private Q_SLOTS:
         QVERIFY(o.ready);
         o.window->进度条2->setValue(40);
         // 100 Chinese characters: 200 bytes in GBK, 300 in UTF-8, more than a file name may hold.
-        f.server.pushToClients(gbk("QQXZWJ⊙") + wire::toGbk(QString(100, QChar(0x6587))) + gbk(".pdf⊙5"));
+        f.server.script(gbk("请求下载≌长名"), {gbk("QQXZWJ⊙") + wire::toGbk(QString(100, QChar(0x6587))) + gbk(".pdf⊙5")});
+        QCOMPARE(askForDownload(f, u("长名.pdf"), gbk("请求下载≌长名")), wire::DownloadRequestResult::Sent);
         QVERIFY(f.waitForPrompts(1));
         QCOMPARE(f.prompts.texts(), QStringList{u("文件名太长，不能保存到本地！")});
         QCOMPARE(o.window->进度条2->value(), 0);

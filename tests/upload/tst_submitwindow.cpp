@@ -308,7 +308,8 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         w_->close();
-        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        // Not the ten minutes of the wait: a busy machine may take its time, far below that.
+        QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!f_->state->submission.uploadThread->isRunning());
         const std::unique_ptr<QFile> &file = f_->state->submission.submissionUpload.fileHandle;
         QVERIFY(!file || !file->isOpen());

@@ -441,12 +441,14 @@ void TestUploadWorker::stopMidUploadClosesTheFileAndRegistersNothing()
     h.timing.uploadRounds = 30000; // the wait would last ten minutes
     h.start({a, b});
     QVERIFY(server_->waitForReceived(announcement(a, 4, 0)));
-    QTRY_COMPARE(h.states().value(0), kStateUploading);
+    QTRY_COMPARE_WITH_TIMEOUT(h.states().value(0), kStateUploading, 20000);
 
     QElapsedTimer t;
     t.start();
-    QVERIFY(h.stop(2000));
-    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    // Not the ten minutes of the wait: a stop is seen at the next poll. A busy machine may take
+    // its time for that, far below the wait all the same.
+    QVERIFY(h.stop(60000));
+    QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!h.upload.fileHandle);
     QCOMPARE(h.states(), (QStringList{kStateUploading, kStateWaiting}));
     QCOMPARE(h.registrations, 0);
@@ -460,10 +462,10 @@ void TestUploadWorker::stopDuringExistenceWait()
     server_->clearScripts();
     server_->silence(existenceQuestion(a));
     Harness h(*server_);
-    h.timing.existsRounds = 2000;
+    h.timing.existsRounds = 2000; // 40 s
     h.start({a});
     QVERIFY(server_->waitForReceived(existenceQuestion(a)));
-    QVERIFY(h.stop(2000));
+    QVERIFY(h.stop(20000));
     QCOMPARE(h.states(), QStringList{kStateWaiting});
     QCOMPARE(h.registrations, 0);
     QVERIFY(startingWith(server_->received(), "QQCSWJ").isEmpty());

@@ -4,6 +4,7 @@
 
 #include "wire/digest.h"
 #include "wire/gbk.h"
+#include "wire/inflate.h"
 #include "wire/transfer.h"
 
 #include <QDir>
@@ -11,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace wire;
 
 Q_DECLARE_METATYPE(wire::ChunkResult)
 Q_DECLARE_METATYPE(wire::HeaderResult)
+Q_DECLARE_METATYPE(wire::InflateStatus)
 
 using testfiles::noise;
 
@@ -79,6 +83,8 @@ private Q_SLOTS:
     void headerThatStartsNothing();
     void announcedSize_data();
     void announcedSize();
+    void inflateLimitAtTheTop_data();
+    void inflateLimitAtTheTop();
     void pastAnnouncedSizeNeverCompletes();
     void blockThatDoesNotInflate_data();
     void blockThatDoesNotInflate();
@@ -92,8 +98,17 @@ private Q_SLOTS:
     void requestDeletesOldCopyAndSends();
     void requestNeverReachesOutsideTemp();
     void percent();
+    void unaskedHeaderTouchesNothing_data();
+    void unaskedHeaderTouchesNothing();
 
 private:
+    // A header as a window takes it after asking for it.
+    HeaderResult askedHeader(DownloadState &state, const QByteArray &text)
+    {
+        awaitDownloadHeader(state);
+        return beginDownload(state, sink_, temp_, text);
+    }
+
     std::unique_ptr<QTemporaryDir> dir_;
     QString temp_;
     RecordingSink sink_;
@@ -115,7 +130,9 @@ void TestDownload::wholeDownload()
     const QByteArray data = noise(1500000, 3);
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("计划.doc"), S("请求下载≌x")), DownloadRequestResult::Sent);
     QVERIFY(state.active);
+    QVERIFY(state.headerAwaited);
     QCOMPARE(beginDownload(state, sink_, temp_, header(S("计划.doc"), QByteArray::number(data.size()))), HeaderResult::Started);
+    QVERIFY(!state.headerAwaited);
     QCOMPARE(state.fileName, QStringLiteral("计划.doc"));
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.left(600000))), ChunkResult::Written);
     QCOMPARE(downloadPercent(state), 40);
@@ -132,7 +149,7 @@ void TestDownload::binaryChunksSplitByteForByte()
 {
     DownloadState state;
     const QByteArray data = dataFoolingCharacterSearch();
-    QCOMPARE(beginDownload(state, sink_, temp_, header("bin.dat", QByteArray::number(data.size()))), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("bin.dat", QByteArray::number(data.size()))), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data)), ChunkResult::Completed);
     QCOMPARE(sink_.texts().last(), S("下载完成≌1"));
     QCOMPARE(readFile(temp_ + QStringLiteral("/bin.dat")), data);
@@ -158,7 +175,7 @@ void TestDownload::badChunkIsAskedAgain()
 {
     QFETCH(QByteArray, chunk);
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header("a.txt", "11")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("a.txt", "11")), HeaderResult::Started);
     sink_.clear();
     state.active = false;
     QCOMPARE(receiveDownloadChunk(state, sink_, chunk), ChunkResult::ReAsked);
@@ -174,7 +191,7 @@ void TestDownload::badChunkIsAskedAgain()
 void TestDownload::accountWindowLeavesActiveAlone()
 {
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header(S("客户端.TMP"), "3")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header(S("客户端.TMP"), "3")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc"), false), ChunkResult::Completed);
     QVERIFY(!state.active);
     QCOMPARE(readFile(temp_ + QStringLiteral("/客户端.TMP")), QByteArray("abc"));
@@ -199,7 +216,7 @@ void TestDownload::headerKeepsBareName()
     QFETCH(QByteArray, name);
     QFETCH(QString, bare);
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header(name, "0")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header(name, "0")), HeaderResult::Started);
     QCOMPARE(state.fileName, bare);
     QCOMPARE(sink_.texts(), QList<QByteArray>{kNext});
     QCOMPARE(QDir(temp_).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{bare});
@@ -229,7 +246,7 @@ void TestDownload::headerThatStartsNothing()
     QFETCH(QByteArray, text);
     QFETCH(HeaderResult, result);
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, text), result);
+    QCOMPARE(askedHeader(state, text), result);
     QVERIFY(sink_.sent.isEmpty());
     QVERIFY(!state.fileHandle);
     QCOMPARE(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
@@ -239,25 +256,109 @@ void TestDownload::headerThatStartsNothing()
     QVERIFY(sink_.sent.isEmpty());
 }
 
+// The size, read as a number truncated toward zero, or refused when the counts of the download
+// could not hold it; a chunk after the header never makes a count overflow.
 void TestDownload::announcedSize_data()
 {
     QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("value");
-    QTest::newRow("digits") << QByteArray("1300000") << qint64(1300000);
-    QTest::newRow("fraction") << QByteArray("12.9") << qint64(12);
-    QTest::newRow("negative fraction") << QByteArray("-3.7") << qint64(-3);
-    QTest::newRow("no number") << QByteArray("abc") << qint64(0);
-    QTest::newRow("empty") << QByteArray() << qint64(0);
-    QTest::newRow("not finite") << QByteArray("inf") << qint64(0);
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    const auto number = [](qint64 v) { return QByteArray::number(v); };
+    QTest::newRow("digits") << QByteArray("1300000") << true << qint64(1300000);
+    QTest::newRow("0") << QByteArray("0") << true << qint64(0);
+    QTest::newRow("1") << QByteArray("1") << true << qint64(1);
+    QTest::newRow("3, one chunk") << QByteArray(" 3 ") << true << qint64(3);
+    QTest::newRow("fraction") << QByteArray("12.9") << true << qint64(12);
+    QTest::newRow("exponent") << QByteArray("1e3") << true << qint64(1000);
+    QTest::newRow("negative fraction above -1") << QByteArray("-0.5") << true << qint64(0);
+    QTest::newRow("no number") << QByteArray("abc") << true << qint64(0);
+    QTest::newRow("empty") << QByteArray() << true << qint64(0);
+    QTest::newRow("not finite") << QByteArray("inf") << true << qint64(0);
+    QTest::newRow("the bound") << number(kMaxTransferBytes) << true << kMaxTransferBytes;
+    QTest::newRow("the bound, leading zeros") << ("000" + number(kMaxTransferBytes)) << true << kMaxTransferBytes;
+    QTest::newRow("the bound + 1") << number(kMaxTransferBytes + 1) << false << qint64(0);
+    QTest::newRow("INT64_MAX - 1") << number(top - 1) << false << qint64(0);
+    QTest::newRow("INT64_MAX") << number(top) << false << qint64(0);
+    QTest::newRow("INT64_MAX + 1") << QByteArray("9223372036854775808") << false << qint64(0);
+    QTest::newRow("INT64_MAX as a fraction") << (number(top) + ".0") << false << qint64(0);
+    QTest::newRow("-1") << QByteArray("-1") << false << qint64(0);
+    QTest::newRow("negative fraction") << QByteArray("-3.7") << false << qint64(0);
+    QTest::newRow("INT64_MIN") << number(std::numeric_limits<qint64>::min()) << false << qint64(0);
+    QTest::newRow("400 digits") << QByteArray(400, '9') << false << qint64(0);
+    QTest::newRow("400 digits, negative") << ("-" + QByteArray(400, '9')) << false << qint64(0);
+    QTest::newRow("beyond any double") << QByteArray("1e999") << false << qint64(0);
 }
 
 void TestDownload::announcedSize()
 {
     QFETCH(QByteArray, size);
+    QFETCH(bool, accepted);
     QFETCH(qint64, value);
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header("n.txt", size)), HeaderResult::Started);
+    const QString path = temp_ + QStringLiteral("/n.txt");
+    const HeaderResult result = askedHeader(state, header("n.txt", size));
+    if (!accepted) {
+        // Refused like any header that starts nothing: no file, nothing sent, and a chunk
+        // that follows has nowhere to go.
+        QCOMPARE(result, HeaderResult::SizeRefused);
+        QVERIFY(sink_.sent.isEmpty());
+        QVERIFY(!state.fileHandle);
+        QCOMPARE(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc")), ChunkResult::NoFile);
+        QVERIFY(sink_.sent.isEmpty());
+        QCOMPARE(downloadPercent(state), 0);
+        return;
+    }
+    QCOMPARE(result, HeaderResult::Started);
     QCOMPARE(state.announcedSize, value);
+    // A chunk of three bytes completes a file of three, is too much for a smaller one and is
+    // counted toward a larger one, the bound's included.
+    const ChunkResult expected =
+        value < 3 ? ChunkResult::Overrun : value == 3 ? ChunkResult::Completed : ChunkResult::Written;
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc")), expected);
+    QCOMPARE(sink_.texts().last(), value < 3 ? S("下载重新≌1") : value == 3 ? S("下载完成≌1") : kNext);
+    QCOMPARE(state.bytesReceived, value < 3 ? qint64(0) : qint64(3));
+    QCOMPARE(downloadPercent(state), value < 3 ? 0 : int(300 / value));
+    if (state.fileHandle)
+        state.fileHandle->flush();
+    QCOMPARE(readFile(path), value < 3 ? QByteArray() : QByteArray("abc"));
+}
+
+// Inflation is bounded by what a download still misses plus the one byte that shows an
+// overrun: no limit, however large, makes that bound overflow.
+void TestDownload::inflateLimitAtTheTop_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<InflateStatus>("status");
+    QTest::addColumn<qint64>("produced");
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    QTest::newRow("INT64_MAX") << top << InflateStatus::Whole << qint64(100000);
+    QTest::newRow("INT64_MAX - 1") << top - 1 << InflateStatus::Whole << qint64(100000);
+    QTest::newRow("the bound") << kMaxTransferBytes << InflateStatus::Whole << qint64(100000);
+    QTest::newRow("exactly the data") << qint64(100000) << InflateStatus::Whole << qint64(100000);
+    QTest::newRow("one byte short") << qint64(99999) << InflateStatus::TooLarge << qint64(kInflatePieceBytes);
+    QTest::newRow("0") << qint64(0) << InflateStatus::TooLarge << qint64(0);
+    QTest::newRow("no limit") << qint64(-1) << InflateStatus::Whole << qint64(100000);
+}
+
+void TestDownload::inflateLimitAtTheTop()
+{
+    QFETCH(qint64, limit);
+    QFETCH(InflateStatus, status);
+    QFETCH(qint64, produced);
+    const QByteArray data = noise(100000, 11);
+    QByteArray out;
+    qint64 got = -1;
+    QCOMPARE(inflateInPieces(compressBlock(data), limit, [&out](const char *d, qsizetype n) {
+                 out.append(d, n);
+                 return true;
+             }, &got),
+             status);
+    QCOMPARE(got, qint64(out.size()));
+    QCOMPARE(out.size(), produced);
+    if (status == InflateStatus::Whole)
+        QCOMPARE(out, data);
 }
 
 // A chunk that would pass the announced size is answered like a bad digest and none of it is
@@ -266,7 +367,7 @@ void TestDownload::pastAnnouncedSizeNeverCompletes()
 {
     DownloadState state;
     const QString path = temp_ + QStringLiteral("/big.txt");
-    QCOMPARE(beginDownload(state, sink_, temp_, header("big.txt", "10")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("big.txt", "10")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("123456")), ChunkResult::Written);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("123456")), ChunkResult::Overrun);
@@ -302,7 +403,7 @@ void TestDownload::blockThatDoesNotInflate()
     QFETCH(ChunkResult, result);
     DownloadState state;
     const QString path = temp_ + QStringLiteral("/f.bin");
-    QCOMPARE(beginDownload(state, sink_, temp_, header("f.bin", "1000000")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("f.bin", "1000000")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("first")), ChunkResult::Written);
     sink_.clear();
     QCOMPARE(receiveDownloadChunk(state, sink_, rawChunk(block)), result);
@@ -334,7 +435,7 @@ void TestDownload::headerReplacesLink()
     const QString link = temp_ + QStringLiteral("/客户端.TMP");
     QVERIFY(QFile::link(outside, link));
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header(S("客户端.TMP"), "3")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header(S("客户端.TMP"), "3")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("new"), false), ChunkResult::Completed);
     QVERIFY(!QFileInfo(link).isSymLink());
     QCOMPARE(readFile(link), QByteArray("new"));
@@ -365,7 +466,7 @@ void TestDownload::headerEmptiesOlderLongerFile()
     const QString path = temp_ + QStringLiteral("/old.txt");
     writeFile(path, QByteArray(5000, 'o'));
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header("old.txt", "3")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("old.txt", "3")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("new")), ChunkResult::Completed);
     QCOMPARE(readFile(path), QByteArray("new"));
 }
@@ -374,7 +475,7 @@ void TestDownload::failedWriteSendsNothing()
 {
     QVERIFY2(QFile::exists(QStringLiteral("/dev/full")), "needs a device that refuses every write");
     DownloadState state;
-    QCOMPARE(beginDownload(state, sink_, temp_, header("x.txt", "5")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("x.txt", "5")), HeaderResult::Started);
     sink_.clear();
     state.fileHandle = std::make_unique<QFile>(QStringLiteral("/dev/full"));
     QVERIFY(state.fileHandle->open(QIODevice::WriteOnly));
@@ -389,6 +490,7 @@ void TestDownload::requestRefusedWhileActive()
     state.active = true;
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::Busy);
     QVERIFY(sink_.sent.isEmpty());
+    QVERIFY(!state.headerAwaited);
 }
 
 // A folder where the old copy would be cannot be deleted, whoever runs the test.
@@ -400,6 +502,7 @@ void TestDownload::requestRefusedWhenOldCopyCannotGo()
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::LocalFileOpen);
     QVERIFY(sink_.sent.isEmpty());
     QVERIFY(!state.active);
+    QVERIFY(!state.headerAwaited);
     QVERIFY(QFileInfo(temp_ + QStringLiteral("/a.txt/inner")).isDir());
 }
 
@@ -407,7 +510,7 @@ void TestDownload::requestDeletesOldCopyAndSends()
 {
     DownloadState state;
     // An earlier download left its file open: the request closes it first.
-    QCOMPARE(beginDownload(state, sink_, temp_, header("a.txt", "99")), HeaderResult::Started);
+    QCOMPARE(askedHeader(state, header("a.txt", "99")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("part")), ChunkResult::Written);
     state.active = false; // the window's timer cleared it
     sink_.clear();
@@ -454,6 +557,50 @@ void TestDownload::percent()
     QCOMPARE(downloadPercent(state), 100);
     state.announcedSize = 0;
     QCOMPARE(downloadPercent(state), 0);
+}
+
+// A window takes a header only while a download it asked for waits for one: any other header
+// leaves the file of its name as it was, sends nothing and lets a running download go on.
+void TestDownload::unaskedHeaderTouchesNothing_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("nothing asked") << QStringLiteral("nothing");
+    QTest::newRow("a download runs") << QStringLiteral("running");
+    QTest::newRow("the last download completed") << QStringLiteral("completed");
+    QTest::newRow("the request was refused") << QStringLiteral("refused");
+}
+
+void TestDownload::unaskedHeaderTouchesNothing()
+{
+    QFETCH(QString, before);
+    const QString copy = temp_ + QStringLiteral("/教案.doc");
+    const QByteArray edited = S("用户改过的教案");
+    writeFile(copy, edited);
+    DownloadState state;
+    if (before != QStringLiteral("nothing") && before != QStringLiteral("refused")) {
+        QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::Sent);
+        QCOMPARE(beginDownload(state, sink_, temp_, header("a.txt", "6")), HeaderResult::Started);
+        if (before == QStringLiteral("completed"))
+            QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcdef")), ChunkResult::Completed);
+    } else if (before == QStringLiteral("refused")) {
+        state.active = true; // a chunk came since the last tick
+        QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("教案.doc"), "REQ"), DownloadRequestResult::Busy);
+    }
+    sink_.clear();
+    QCOMPARE(beginDownload(state, sink_, temp_, header(S("教案.doc"), "999")), HeaderResult::Ignored);
+    QVERIFY(sink_.sent.isEmpty());
+    QCOMPARE(readFile(copy), edited);
+    if (before == QStringLiteral("running")) {
+        // The download that was asked for goes on into its own file.
+        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcdef")), ChunkResult::Completed);
+        QCOMPARE(sink_.texts(), QList<QByteArray>{S("下载完成≌1")});
+        QCOMPARE(readFile(temp_ + QStringLiteral("/a.txt")), QByteArray("abcdef"));
+    } else {
+        QVERIFY(!state.fileHandle);
+        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc")), ChunkResult::NoFile);
+        QVERIFY(sink_.sent.isEmpty());
+    }
+    QCOMPARE(readFile(copy), edited);
 }
 
 QTEST_GUILESS_MAIN(TestDownload)

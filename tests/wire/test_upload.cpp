@@ -62,8 +62,9 @@ private Q_SLOTS:
     void oneTurnAtATime();
     void waitEndsOnLossAndAbandon();
     void abandonFreesTheTurn();
-    void wordsAfterTheLastFrameSendNothing();
+    void asksAfterTheLastFrameGetTheEndFrameAgain();
     void askingWithoutReadingHoldsOneChunk();
+    void asksAfterTheEndWaitForRoom();
     void resendWaitsItsTurn();
 
 private:
@@ -176,13 +177,13 @@ void TestUpload::emptyFile()
     QCOMPARE(sink_.texts(), QList<QByteArray>{S("QQCSWJ0QQCSWJ空.txtQQCSWJ0")});
     QCOMPARE(state.fileSize, qint64(0));
     QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
-    // The frame without data ends the file: a second word sends nothing.
-    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::NothingToSend);
-    QCOMPARE(sink_.chunks(), QList<QByteArray>{expectedChunk({})});
-    QCOMPARE(state.percent.load(), 0);
-    // The server may still ask for the frame again.
-    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadStep::Sent);
+    // The frame without data ends the file: a second word gets it again.
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
     QCOMPARE(sink_.chunks(), (QList<QByteArray>{expectedChunk({}), expectedChunk({})}));
+    QCOMPARE(state.percent.load(), 0);
+    // The server may ask for the frame again, too.
+    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadStep::Sent);
+    QCOMPARE(sink_.chunks(), QList<QByteArray>(3, expectedChunk({})));
 }
 
 void TestUpload::announcementAndMissingFile()
@@ -420,58 +421,97 @@ void TestUpload::abandonFreesTheTurn()
 }
 
 // A word of an upload that timed out may come while the worker announces the next file: every
-// chunk that goes out is still a whole, correctly digested piece of the file.
+// chunk that goes out is still a whole, correctly digested piece of the file. The two sides take
+// turns by a handshake, whichever thread the processor favours: after each announcement the
+// worker waits until a word has been served on it, then announces the next one while the words
+// for the last one go on, so every announcement meets words.
 void TestUpload::lateWordsMeetTheNextAnnouncement()
 {
+    // Every chunk must be one of the file's pieces (or the end), whole and with its digest.
     struct CheckingSink : MessageSink {
-        QByteArray file;
+        QList<QByteArray> valid;
         std::atomic<int> chunks{0};
         std::atomic<int> bad{0};
         void sendText(const QByteArray &) override {}
         void sendBytes(const QByteArray &chunk) override
         {
             ++chunks;
-            const qsizetype at = chunk.lastIndexOf("YZWJSJ");
-            const QByteArray frame = chunk.left(at);
-            const QByteArray data = frame.mid(6, frame.size() - 12);
-            const bool whole = at > 0 && frame.startsWith("JXCSWJ") && frame.endsWith("JXCSWJ")
-                && chunk.mid(at + 6) == digestText(frame);
-            bool aPiece = data.isEmpty();
-            for (qsizetype offset = 0; offset < file.size() && !aPiece; offset += kUploadChunkBytes)
-                aPiece = data == file.mid(offset, kUploadChunkBytes);
-            if (!whole || !aPiece)
+            if (!valid.contains(chunk))
                 ++bad;
         }
     } sink;
-    sink.file = pattern(1300000);
-    const QString path = writeFile(sink.file);
+    const QByteArray file = pattern(1300000);
+    for (qsizetype offset = 0; offset < file.size(); offset += kUploadChunkBytes)
+        sink.valid << expectedChunk(file.mid(offset, kUploadChunkBytes));
+    sink.valid << expectedChunk({});
+    const QString path = writeFile(file);
     UploadState state;
-    QVERIFY(announceUpload(state, sink, path, "A"));
+    constexpr int kAnnouncements = 200;
+    std::atomic<int> announced{0};     // announcements the worker has finished
+    std::atomic<int> servedAfter{0};   // the last announcement a served word surely followed
     std::atomic<bool> announcing{true};
     std::thread worker([&] {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 1; i <= kAnnouncements; ++i) {
             announceUpload(state, sink, path, "A");
+            announced = i;
+            while (servedAfter < i)
+                std::this_thread::yield();
+        }
         announcing = false;
     });
-    while (announcing)
-        handleUploadWord(state, sink, S("开始传送"));
+    // The first word after each announcement finds a fresh file and must send its first chunk;
+    // the next ones may meet the announcement that follows.
+    constexpr int kWordsPerAnnouncement = 3;
+    int firstChunksSent = 0;
+    int lastSeen = 0;
+    int wordsOnIt = 0;
+    while (announcing) {
+        const int after = announced;
+        if (after != lastSeen) {
+            lastSeen = after;
+            wordsOnIt = 0;
+        }
+        if (after == 0 || wordsOnIt == kWordsPerAnnouncement) {
+            std::this_thread::yield();
+            continue;
+        }
+        const UploadStep step = handleUploadWord(state, sink, S("开始传送"));
+        if (++wordsOnIt == 1) {
+            if (step == UploadStep::Sent)
+                ++firstChunksSent;
+            servedAfter = after;
+        }
+    }
     worker.join();
-    QVERIFY(sink.chunks > 0);
+    QCOMPARE(firstChunksSent, kAnnouncements);
+    QVERIFY(sink.chunks >= kAnnouncements);
     QCOMPARE(sink.bad.load(), 0);
 }
 
-// However often the server asks after the frame without data, nothing more goes out.
-void TestUpload::wordsAfterTheLastFrameSendNothing()
+// The file has nothing after the frame without data: each ask after it gets that frame again,
+// exactly one, and so does a resend, even when the file has grown since it was announced.
+void TestUpload::asksAfterTheLastFrameGetTheEndFrameAgain()
 {
     const QByteArray data = pattern(1200000);
+    const QString path = writeFile(data);
     UploadState state;
-    QVERIFY(announceUpload(state, sink_, writeFile(data), "A"));
+    QVERIFY(announceUpload(state, sink_, path, "A"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
     QCOMPARE(sink_.chunks().last(), expectedChunk({}));
-    for (int i = 0; i < 100; ++i)
-        QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::NothingToSend);
-    QCOMPARE(sink_.chunks().size(), 3);
+    sink_.clear();
+    {
+        QFile grown(path);
+        QVERIFY(grown.open(QIODevice::Append));
+        QCOMPARE(grown.write("more"), qint64(4));
+    }
+    for (int i = 1; i <= 100; ++i) {
+        QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
+        QCOMPARE(sink_.sent.size(), i);
+    }
+    QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadStep::Sent);
+    QCOMPARE(sink_.chunks(), QList<QByteArray>(101, expectedChunk({})));
+    QVERIFY(sink_.texts().isEmpty());
     QCOMPARE(state.percent.load(), 100);
 }
 
@@ -521,6 +561,29 @@ void TestUpload::askingWithoutReadingHoldsOneChunk()
     sink.drain();
     QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Sent);
     QCOMPARE(sink.chunks().last(), expectedChunk(data.mid(5 * kUploadChunkBytes, kUploadChunkBytes)));
+}
+
+// Asks after the end that come while the connection still holds what it was given wait their
+// turn like any other: a server that asks without reading finds the client holding a few.
+void TestUpload::asksAfterTheEndWaitForRoom()
+{
+    StuckSink sink;
+    UploadState state;
+    QVERIFY(announceUpload(state, sink, writeFile(pattern(10)), "A"));
+    QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Sent);
+    sink.drain();
+    QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Sent); // the end, not yet gone
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(handleUploadWord(state, sink, S("开始传送")), UploadStep::Deferred);
+    QCOMPARE(sink.chunks(), (QList<QByteArray>{expectedChunk(pattern(10)), expectedChunk({})}));
+    for (int i = 1; i <= kMaxDeferredUploadWords; ++i) {
+        sink.drain();
+        QCOMPARE(sink.chunks().size(), 2 + i);
+        QCOMPARE(sink.chunks().last(), expectedChunk({}));
+    }
+    sink.drain();
+    QCOMPARE(sink.chunks().size(), 2 + kMaxDeferredUploadWords);
+    QCOMPARE(state.percent.load(), 100);
 }
 
 // A resend that comes behind a waiting word is served after it, and the end of the upload drops
