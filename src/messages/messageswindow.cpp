@@ -433,6 +433,8 @@ void MessagesWindow::done(int result)
     // the upload is free for the window opened next, which may well open while the wait of
     // this one is still on the stack.
     wire::abandonUploadWaits(slots_.messagesUpload);
+    // The download file is let go of, and the next opening takes no header it did not ask for.
+    wire::releaseDownload(slots_.messagesDownload);
     QDialog::done(result);
 }
 

@@ -158,7 +158,8 @@ void ReviewWindow::onReviewWindowDestroyed()
     destroyedHandled_ = true;
     时钟1->stop();
     slots_.batchApproving = false;
-    slots_.reviewDownload.active = false;
+    // The download file is let go of, and the next opening takes no header it did not ask for.
+    wire::releaseDownload(slots_.reviewDownload);
     slots_.reviewConnection->disconnectFromServer();
 }
 
