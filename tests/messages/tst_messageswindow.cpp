@@ -41,6 +41,7 @@ private Q_SLOTS:
     void openAttachmentGuards();
     void localCopyThatCannotGo();
     void lostConnectionLetsTheDownloadGo();
+    void closedWhileAskingTakesNoLaterHeader();
     void escapeKeepsTheWindow();
     void backButtonDisconnects();
     void closedOtherwiseKeepsConnection();
@@ -242,6 +243,31 @@ void MessagesWindowTest::lostConnectionLetsTheDownloadGo()
     QCOMPARE(testfiles::readAll(f.tempPath(kPlan)), content.left(600000));
     QCOMPARE(f.shell.calls, QStringList());
     QCOMPARE(f.prompts.texts(), QStringList());
+}
+
+// A window closed while its download request waits: the next opening asked for nothing, so a
+// header that comes then (the late answer) touches no local file.
+void MessagesWindowTest::closedWhileAskingTakesNoLaterHeader()
+{
+    MessagesFixture f;
+    f.timing.activeClearMs = 600000;
+    messages::MessagesWindow &first = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix, docserver::Times::Always);
+    f.doubleClickRow(0);
+    QVERIFY(f.waitForCount(gbk("请求下载≌"), 1));
+    first.close();
+
+    messages::MessagesWindow &w = f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    QVERIFY(testfiles::writeFile(f.tempPath(kPlan), "edited by the user"));
+    f.server.clearReceived();
+    w.状态->clear();
+    f.server.pushToClients(gbk("QQXZWJ⊙") + wire::toGbk(kPlan) + gbk("⊙999"));
+    f.server.pushToClients(list(gbk("⊙t3∝admin∝x∝消息∝三∝无")));
+    QVERIFY(f.waitForStatus(kListDone));
+    QCOMPARE(testfiles::readAll(f.tempPath(kPlan)), QByteArray("edited by the user"));
+    QCOMPARE(f.receivedStartingWith(gbk("下载开始")).size(), 0);
 }
 
 // Escape leaves the window open and what is typed in it.
