@@ -3,16 +3,19 @@
 #include "core/listfill.h"
 #include "core/sortmark.h"
 #include "platform/grid.h"
+#include "support/gridtext.h"
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using platform::Grid;
 using wire::gbk;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // A review-list payload: one "⊙" piece per record, fields joined by "∝".
 QByteArray payload(const QList<QList<const char *>> &records)
@@ -22,7 +25,7 @@ QByteArray payload(const QList<QList<const char *>> &records)
         QList<QByteArray> fields;
         for (const char *f : record)
             fields.append(gbk(f));
-        out += gbk("⊙") + fields.join(gbk("∝"));
+        out += listreply::listRecord(fields);
     }
     return out;
 }
@@ -30,14 +33,6 @@ QByteArray payload(const QList<QList<const char *>> &records)
 QList<const char *> record(const char *number, const char *first, const char *second, const char *tail = "栏")
 {
     return {number, "名", "时", "人", first, "审", second, "审", "因", "态", tail, tail, tail, tail};
-}
-
-QString row(const Grid &grid, int r)
-{
-    QStringList cells;
-    for (int c = 0; c < grid.gridColumnCount(); ++c)
-        cells << grid.cellText(r, c);
-    return cells.join(u'|');
 }
 
 const core::ListFill reviewFill{.kind = wire::ListKind::ReviewFiles,
@@ -71,13 +66,6 @@ QStringList splitAsTheWireSplits(const QByteArray &payload, wire::ListKind kind,
     return rows;
 }
 
-QStringList dataRows(const Grid &grid)
-{
-    QStringList out;
-    for (int r = 1; r < grid.gridRowCount(); ++r)
-        out << row(grid, r);
-    return out;
-}
 } // namespace
 
 class TestListFill : public QObject {
@@ -100,13 +88,13 @@ void TestListFill::statusColour_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("reviewList");
     QTest::addColumn<quint32>("colour");
-    QTest::newRow("rejected, review list") << u("未通过") << true << quint32(0x0000FF);
-    QTest::newRow("approved, review list") << u("已通过") << true << quint32(0x008000);
-    QTest::newRow("not reviewed") << u("未审核") << true << quint32(0);
-    QTest::newRow("back in review") << u("重审核") << true << quint32(0);
-    QTest::newRow("approved with a space") << u("已通过 ") << true << quint32(0);
-    QTest::newRow("rejected, submitter's list") << u("未通过") << false << quint32(0x0000FF);
-    QTest::newRow("approved, submitter's list") << u("已通过") << false << quint32(0);
+    QTest::newRow("rejected, review list") << u"未通过"_s << true << quint32(0x0000FF);
+    QTest::newRow("approved, review list") << u"已通过"_s << true << quint32(0x008000);
+    QTest::newRow("not reviewed") << u"未审核"_s << true << quint32(0);
+    QTest::newRow("back in review") << u"重审核"_s << true << quint32(0);
+    QTest::newRow("approved with a space") << u"已通过 "_s << true << quint32(0);
+    QTest::newRow("rejected, submitter's list") << u"未通过"_s << false << quint32(0x0000FF);
+    QTest::newRow("approved, submitter's list") << u"已通过"_s << false << quint32(0);
 }
 
 void TestListFill::statusColour()
@@ -123,17 +111,17 @@ void TestListFill::recordsLandLastFirstWithTheirColours()
 {
     Grid grid;
     grid.setGridColumnCount(14);
-    grid.setCellText(0, 4, u("一级审核▲"));
+    grid.setCellText(0, 4, u"一级审核▲"_s);
     core::fillListGrid(
         grid, payload({record("A", "已通过", "未通过"), record("B", "未通过", "已通过"), record("C", "未审核", "重审核")}),
         reviewFill);
 
     QCOMPARE(grid.gridRowCount(), 4);
-    QCOMPARE(grid.cellText(0, 4), u("一级审核▲")); // titles and their marks stay
-    QCOMPARE(grid.cellText(1, 0), u("C"));
-    QCOMPARE(grid.cellText(2, 0), u("B"));
-    QCOMPARE(grid.cellText(3, 0), u("A"));
-    QCOMPARE(row(grid, 3), u("A|名|时|人|已通过|审|未通过|审|因|态|栏|栏|栏|栏"));
+    QCOMPARE(grid.cellText(0, 4), u"一级审核▲"_s); // titles and their marks stay
+    QCOMPARE(grid.cellText(1, 0), u"C"_s);
+    QCOMPARE(grid.cellText(2, 0), u"B"_s);
+    QCOMPARE(grid.cellText(3, 0), u"A"_s);
+    QCOMPARE(gridtext::rowText(grid, 3), u"A|名|时|人|已通过|审|未通过|审|因|态|栏|栏|栏|栏"_s);
     QCOMPARE(grid.cellTextColor(3, 4), core::kStatusGreen);
     QCOMPARE(grid.cellTextColor(3, 6), core::kStatusRed);
     QCOMPARE(grid.cellTextColor(2, 4), core::kStatusRed);
@@ -155,8 +143,8 @@ void TestListFill::skippedRecordKeepsOnlyItsUnclearedColumns()
     core::fillListGrid(grid, payload({shortRecord, record("N", "已通过", "未审核", "新")}), reviewFill);
 
     QCOMPARE(grid.gridRowCount(), 3);
-    QCOMPARE(row(grid, 1), u("N|名|时|人|已通过|审|未审核|审|因|态|新|新|新|新"));
-    QCOMPARE(row(grid, 2), u("||||||||||旧|旧|旧|旧"));
+    QCOMPARE(gridtext::rowText(grid, 1), u"N|名|时|人|已通过|审|未审核|审|因|态|新|新|新|新"_s);
+    QCOMPARE(gridtext::rowText(grid, 2), u"||||||||||旧|旧|旧|旧"_s);
     QCOMPARE(grid.cellTextColor(1, 4), core::kStatusGreen);
 }
 
@@ -234,7 +222,7 @@ void TestListFill::recordsAsTheWireSplitsThem()
     Grid grid;
     grid.setGridColumnCount(columns);
     core::fillListGrid(grid, payload, how);
-    QCOMPARE(dataRows(grid), splitAsTheWireSplits(payload, how.kind, columns));
+    QCOMPARE(gridtext::rowTexts(grid, 1), splitAsTheWireSplits(payload, how.kind, columns));
     for (int r = 1; r < grid.gridRowCount(); ++r)
         for (int c : how.statusColumns)
             QCOMPARE(grid.cellTextColor(r, c), core::statusColour(grid.cellText(r, c), how.palette));
@@ -244,13 +232,13 @@ void TestListFill::sortMarks_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("stripped");
-    QTest::newRow("ascending mark") << u("文件名称▲") << u("文件名称");
-    QTest::newRow("descending mark") << u("提交人▼") << u("提交人");
-    QTest::newRow("no mark") << u("审核人") << u("审核人");
-    QTest::newRow("latin title") << u("ID▲") << u("ID");
+    QTest::newRow("ascending mark") << u"文件名称▲"_s << u"文件名称"_s;
+    QTest::newRow("descending mark") << u"提交人▼"_s << u"提交人"_s;
+    QTest::newRow("no mark") << u"审核人"_s << u"审核人"_s;
+    QTest::newRow("latin title") << u"ID▲"_s << u"ID"_s;
     QTest::newRow("empty") << QString() << QString();
     // The last two bytes go, whatever they are: a mark inside the title costs its last character.
-    QTest::newRow("mark inside") << u("▲未通过原因") << u("▲未通过原");
+    QTest::newRow("mark inside") << u"▲未通过原因"_s << u"▲未通过原"_s;
 }
 
 void TestListFill::sortMarks()
@@ -259,8 +247,8 @@ void TestListFill::sortMarks()
     QFETCH(QString, stripped);
     QCOMPARE(core::withoutSortMark(title), stripped);
     QCOMPARE(core::withoutSortMark(core::withSortMark(stripped, 1)), stripped);
-    QCOMPARE(core::withSortMark(u("提交时间"), 1), u("提交时间▲"));
-    QCOMPARE(core::withSortMark(u("提交时间"), 0), u("提交时间▼"));
+    QCOMPARE(core::withSortMark(u"提交时间"_s, 1), u"提交时间▲"_s);
+    QCOMPARE(core::withSortMark(u"提交时间"_s, 0), u"提交时间▼"_s);
 }
 
 QTEST_MAIN(TestListFill)

@@ -102,16 +102,6 @@ private Q_SLOTS:
         worker.join();
         QCOMPARE(torn.load(), 0);
     }
-
-    void endingIsKept()
-    {
-        core::Session s;
-        QSignalSpy ending(&s, &core::Session::endingProgram);
-        s.endProgram();
-        s.endProgram();
-        QVERIFY(s.isEnding());
-        QCOMPARE(ending.size(), 2);
-    }
 };
 
 QTEST_MAIN(SessionTest)

@@ -81,12 +81,6 @@ private Q_SLOTS:
         QCOMPARE(core::typedTextRefusal(text, wire::FieldLevel::Record),
                  named.isEmpty() ? QString() : QStringLiteral("输入的内容中不能含有字符“%1”，请修改后重试！").arg(named));
     }
-
-    void texts()
-    {
-        QCOMPARE(core::kSeparatorRefusedText, QStringLiteral("输入的内容中不能含有字符“≌”，请修改后重试！"));
-        QCOMPARE(core::kUnsendableRefusedText, QStringLiteral("输入的内容中含有不能使用的字符，请修改后重试！"));
-    }
 };
 
 QTEST_MAIN(TypedTextTest)

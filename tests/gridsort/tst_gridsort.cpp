@@ -1,6 +1,7 @@
 // A header click's sort as the user sees it: which rows come out where, what stays put.
 #include "core/gridsort.h"
 #include "platform/grid.h"
+#include "support/gridtext.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -11,13 +12,14 @@
 #include <limits>
 #include <optional>
 
+using namespace Qt::Literals::StringLiterals;
+
 using core::sortGridByColumn;
 using platform::Grid;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
-const QStringList titles = {u("文件名称▲"), u("提交人"), u("审核状态")};
+const QStringList titles = {u"文件名称▲"_s, u"提交人"_s, u"审核状态"_s};
 
 // A count the caller leaves out, in the data tables.
 constexpr int kNotGiven = std::numeric_limits<int>::min();
@@ -35,14 +37,6 @@ void fill(Grid &grid, const QStringList &keys)
         grid.setCellText(i, 1, QStringLiteral("行%1").arg(i));
         grid.setCellText(i, 2, QStringLiteral("注%1").arg(i));
     }
-}
-
-QStringList rows(const Grid &grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid.gridRowCount(); ++r)
-        out << QStringList{grid.cellText(r, 0), grid.cellText(r, 1), grid.cellText(r, 2)}.join(u'|');
-    return out;
 }
 
 // The grid expected when the source rows come out in `order` (1-based), every column moving.
@@ -151,39 +145,39 @@ private Q_SLOTS:
         QTest::addColumn<int>("direction");
         QTest::addColumn<QList<int>>("order"); // source rows, top to bottom
 
-        const QStringList aaaba = {u("a"), u("a"), u("a"), u("b"), u("a")};
+        const QStringList aaaba = {u"a"_s, u"a"_s, u"a"_s, u"b"_s, u"a"_s};
         QTest::newRow("equal keys, ascending") << aaaba << 1 << true << 1 << QList<int>{1, 2, 5, 3, 4};
         QTest::newRow("equal keys, descending") << aaaba << 1 << true << 0 << QList<int>{4, 3, 5, 2, 1};
         QTest::newRow("any direction but 1 descends") << aaaba << 1 << true << -1 << QList<int>{4, 3, 5, 2, 1};
 
-        const QStringList tens = {u("10"), u("9"), u("100")};
+        const QStringList tens = {u"10"_s, u"9"_s, u"100"_s};
         QTest::newRow("numbers as text") << tens << 1 << true << 1 << QList<int>{1, 3, 2};
         QTest::newRow("numbers as numbers") << tens << 0 << true << 1 << QList<int>{2, 1, 3};
         QTest::newRow("numbers descending") << tens << 0 << true << 0 << QList<int>{3, 1, 2};
 
-        QTest::newRow("within 1e-7 above") << QStringList{u("2.00000005"), u("2")} << 0 << true << 1
+        QTest::newRow("within 1e-7 above") << QStringList{u"2.00000005"_s, u"2"_s} << 0 << true << 1
                                            << QList<int>{1, 2};
-        QTest::newRow("within 1e-7 below") << QStringList{u("2"), u("1.99999995")} << 0 << true << 1
+        QTest::newRow("within 1e-7 below") << QStringList{u"2"_s, u"1.99999995"_s} << 0 << true << 1
                                            << QList<int>{1, 2};
-        QTest::newRow("within 1e-7 of the last key") << QStringList{u("1"), u("2.00000005"), u("2")} << 0 << true
+        QTest::newRow("within 1e-7 of the last key") << QStringList{u"1"_s, u"2.00000005"_s, u"2"_s} << 0 << true
                                                      << 1 << QList<int>{1, 2, 3};
-        QTest::newRow("within 1e-7 of a probe") << QStringList{u("1"), u("2"), u("3"), u("1.99999999")} << 0
+        QTest::newRow("within 1e-7 of a probe") << QStringList{u"1"_s, u"2"_s, u"3"_s, u"1.99999999"_s} << 0
                                                 << true << 1 << QList<int>{1, 2, 4, 3};
-        QTest::newRow("within 1e-7, descending") << QStringList{u("2.00000005"), u("2")} << 0 << true << 0
+        QTest::newRow("within 1e-7, descending") << QStringList{u"2.00000005"_s, u"2"_s} << 0 << true << 0
                                                  << QList<int>{2, 1};
-        QTest::newRow("just beyond 1e-7") << QStringList{u("2.0000002"), u("2")} << 0 << true << 1
+        QTest::newRow("just beyond 1e-7") << QStringList{u"2.0000002"_s, u"2"_s} << 0 << true << 1
                                           << QList<int>{2, 1};
-        QTest::newRow("text that is no number") << QStringList{u("5"), u("未知"), u("-1")} << 0 << true << 1
+        QTest::newRow("text that is no number") << QStringList{u"5"_s, u"未知"_s, u"-1"_s} << 0 << true << 1
                                                 << QList<int>{3, 2, 1};
 
-        const QStringList cases = {u("a"), u("B"), u("A")};
+        const QStringList cases = {u"a"_s, u"B"_s, u"A"_s};
         QTest::newRow("case sensitive") << cases << 1 << true << 1 << QList<int>{3, 2, 1};
         QTest::newRow("case ignored") << cases << 1 << false << 1 << QList<int>{1, 3, 2};
-        QTest::newRow("empty cells first") << QStringList{QString(), u("b"), QString()} << 1 << true << 1
+        QTest::newRow("empty cells first") << QStringList{QString(), u"b"_s, QString()} << 1 << true << 1
                                            << QList<int>{1, 3, 2};
-        QTest::newRow("chinese status words") << QStringList{u("未通过"), u("已通过"), u("未审核"), u("已通过")}
+        QTest::newRow("chinese status words") << QStringList{u"未通过"_s, u"已通过"_s, u"未审核"_s, u"已通过"_s}
                                               << 1 << true << 1 << QList<int>{2, 4, 3, 1};
-        QTest::newRow("one data row") << QStringList{u("x")} << 1 << true << 0 << QList<int>{1};
+        QTest::newRow("one data row") << QStringList{u"x"_s} << 1 << true << 0 << QList<int>{1};
     }
 
     void sortsRows()
@@ -196,31 +190,31 @@ private Q_SLOTS:
         Grid grid;
         fill(grid, keys);
         QVERIFY(sortGridByColumn(&grid, 0, compareKind, caseSensitive, direction) >= 0);
-        QCOMPARE(rows(grid), moved(keys, order));
+        QCOMPARE(gridtext::rowTexts(grid), moved(keys, order));
         QCOMPARE(core::sortedRowOrder(keys, compareKind, caseSensitive, direction).size(), keys.size());
     }
 
     void sortKeyNeedNotBeFirstColumn()
     {
         Grid grid;
-        fill(grid, {u("甲"), u("乙"), u("丙")});
-        grid.setCellText(1, 2, u("3"));
-        grid.setCellText(2, 2, u("1"));
-        grid.setCellText(3, 2, u("2"));
+        fill(grid, {u"甲"_s, u"乙"_s, u"丙"_s});
+        grid.setCellText(1, 2, u"3"_s);
+        grid.setCellText(2, 2, u"1"_s);
+        grid.setCellText(3, 2, u"2"_s);
         QVERIFY(sortGridByColumn(&grid, 2, 0) >= 0);
-        QCOMPARE(rows(grid), (QStringList{titles.join(u'|'), u("乙|行2|1"), u("丙|行3|2"), u("甲|行1|3")}));
+        QCOMPARE(gridtext::rowTexts(grid), (QStringList{titles.join(u'|'), u"乙|行2|1"_s, u"丙|行3|2"_s, u"甲|行1|3"_s}));
     }
 
     void colourAndTitlesStay()
     {
         Grid grid;
-        fill(grid, {u("c"), u("a"), u("b")});
+        fill(grid, {u"c"_s, u"a"_s, u"b"_s});
         grid.setCellTextColor(1, 2, 0x0000FF);
         grid.setCellTextColor(3, 2, 0x008000);
         grid.setCellTextColor(0, 0, 0xFF0000);
         QSignalSpy titleWrites(grid.model(), &QAbstractItemModel::headerDataChanged);
         QVERIFY(sortGridByColumn(&grid, 0) >= 0);
-        QCOMPARE(rows(grid), moved({u("c"), u("a"), u("b")}, {2, 3, 1}));
+        QCOMPARE(gridtext::rowTexts(grid), moved({u"c"_s, u"a"_s, u"b"_s}, {2, 3, 1}));
         QCOMPARE(grid.cellTextColor(1, 2), 0x0000FFu);
         QCOMPARE(grid.cellTextColor(2, 2), 0u);
         QCOMPARE(grid.cellTextColor(3, 2), 0x008000u);
@@ -235,13 +229,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         const QString head = titles.join(u'|');
         QTest::newRow("first two data rows") << 3 << kNotGiven
-                                             << QStringList{head, u("b|行2|注2"), u("c|行1|注1"), u("a|行3|注3")};
+                                             << QStringList{head, u"b|行2|注2"_s, u"c|行1|注1"_s, u"a|行3|注3"_s};
         QTest::newRow("first two columns move") << kNotGiven << 2
-                                                << QStringList{head, u("a|行3|注1"), u("b|行2|注2"), u("c|行1|注3")};
+                                                << QStringList{head, u"a|行3|注1"_s, u"b|行2|注2"_s, u"c|行1|注3"_s};
         QTest::newRow("counts beyond the grid") << 9 << 7
-                                                << QStringList{head, u("a|行3|注3"), u("b|行2|注2"), u("c|行1|注1")};
+                                                << QStringList{head, u"a|行3|注3"_s, u"b|行2|注2"_s, u"c|行1|注1"_s};
         QTest::newRow("only the title row") << 1 << kNotGiven
-                                            << QStringList{head, u("c|行1|注1"), u("b|行2|注2"), u("a|行3|注3")};
+                                            << QStringList{head, u"c|行1|注1"_s, u"b|行2|注2"_s, u"a|行3|注3"_s};
     }
 
     void partOfTheGrid()
@@ -250,9 +244,9 @@ private Q_SLOTS:
         QFETCH(int, columnCount);
         QFETCH(QStringList, expected);
         Grid grid;
-        fill(grid, {u("c"), u("b"), u("a")});
+        fill(grid, {u"c"_s, u"b"_s, u"a"_s});
         QVERIFY(sortGridByColumn(&grid, 0, 1, true, 1, given(rowCount), given(columnCount)) >= 0);
-        QCOMPARE(rows(grid), expected);
+        QCOMPARE(gridtext::rowTexts(grid), expected);
     }
 
     void refusedCalls_data()
@@ -275,10 +269,10 @@ private Q_SLOTS:
         QFETCH(int, rowCount);
         QFETCH(int, columnCount);
         Grid grid;
-        fill(grid, {u("c"), u("b"), u("a")});
-        const QStringList before = rows(grid);
+        fill(grid, {u"c"_s, u"b"_s, u"a"_s});
+        const QStringList before = gridtext::rowTexts(grid);
         QCOMPARE(sortGridByColumn(&grid, column, 1, true, 1, given(rowCount), given(columnCount)), -1);
-        QCOMPARE(rows(grid), before);
+        QCOMPARE(gridtext::rowTexts(grid), before);
     }
 
     // The order of many lists, mostly of few distinct keys, against the order as first written
@@ -290,17 +284,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("compareKind");
         QTest::addColumn<bool>("caseSensitive");
 
-        const QStringList statuses = {u("未审核"), u("已通过"), u("未通过")};
+        const QStringList statuses = {u"未审核"_s, u"已通过"_s, u"未通过"_s};
         for (int count : {2, 3, 5, 8, 17, 64, 1000, 4000})
             QTest::addRow("three statuses, %d rows", count) << drawn(statuses, count, quint32(count)) << 1 << true;
-        QTest::newRow("all equal") << QStringList(700, u("张老师")) << 1 << true;
-        QTest::newRow("two keys") << drawn({u("a"), u("b")}, 1500, 2) << 1 << true;
-        QTest::newRow("empty cells") << drawn({QString(), u("a"), QString(), u(" "), u("b")}, 1200, 3) << 1 << true;
+        QTest::newRow("all equal") << QStringList(700, u"张老师"_s) << 1 << true;
+        QTest::newRow("two keys") << drawn({u"a"_s, u"b"_s}, 1500, 2) << 1 << true;
+        QTest::newRow("empty cells") << drawn({QString(), u"a"_s, QString(), u" "_s, u"b"_s}, 1200, 3) << 1 << true;
         QTest::newRow("all empty") << QStringList(300, QString()) << 1 << true;
         QTest::newRow("marks in the keys")
-            << drawn({u("文件名称▲"), u("文件名称▼"), u("文件名称"), u("▲"), u("▼"), u("未通过")}, 1300, 4) << 1 << true;
+            << drawn({u"文件名称▲"_s, u"文件名称▼"_s, u"文件名称"_s, u"▲"_s, u"▼"_s, u"未通过"_s}, 1300, 4) << 1 << true;
         QTest::newRow("dates as texts")
-            << drawn({u("2026-1-5"), u("2026-10-5"), u("2026-2-28"), u("2025-12-31"), u("2026-1-15")}, 900, 5) << 1
+            << drawn({u"2026-1-5"_s, u"2026-10-5"_s, u"2026-2-28"_s, u"2025-12-31"_s, u"2026-1-15"_s}, 900, 5) << 1
             << true;
         QTest::newRow("ascending keys") << numbered(1000, 1999) << 1 << true;
         QStringList down = numbered(1000, 1999);
@@ -310,23 +304,23 @@ private Q_SLOTS:
 
         QTest::newRow("numbers with ties") << drawn(numbered(-5, 12), 2000, 7) << 0 << true;
         QTest::newRow("numbers as texts") << drawn(numbered(-5, 12), 2000, 7) << 1 << true;
-        QTest::newRow("numbers written apart") << drawn({u("2"), u("2.0"), u("02"), u("3"), u("-0"), u("0")}, 1000, 8)
+        QTest::newRow("numbers written apart") << drawn({u"2"_s, u"2.0"_s, u"02"_s, u"3"_s, u"-0"_s, u"0"_s}, 1000, 8)
                                                << 0 << true;
         QTest::newRow("texts that are no numbers")
-            << drawn({u("教学资料1.pdf"), u("未知"), QString(), u("5"), u("abc"), u("-1")}, 1000, 9) << 0 << true;
+            << drawn({u"教学资料1.pdf"_s, u"未知"_s, QString(), u"5"_s, u"abc"_s, u"-1"_s}, 1000, 9) << 0 << true;
         QTest::newRow("numbers within 1e-7")
-            << drawn({u("2"), u("2.00000005"), u("1.99999995"), u("2.0000001"), u("2.00000015"), u("1"), u("3")}, 1500,
+            << drawn({u"2"_s, u"2.00000005"_s, u"1.99999995"_s, u"2.0000001"_s, u"2.00000015"_s, u"1"_s, u"3"_s}, 1500,
                      10)
             << 0 << true;
-        QTest::newRow("numbers exactly 1e-7 apart") << drawn({u("0"), u("0.0000001"), u("0.0000002")}, 800, 11) << 0
+        QTest::newRow("numbers exactly 1e-7 apart") << drawn({u"0"_s, u"0.0000001"_s, u"0.0000002"_s}, 800, 11) << 0
                                                     << true;
         QTest::newRow("numbers that are not finite")
-            << drawn({u("inf"), u("-inf"), u("nan"), u("1"), u("1e400"), u("0")}, 800, 12) << 0 << true;
+            << drawn({u"inf"_s, u"-inf"_s, u"nan"_s, u"1"_s, u"1e400"_s, u"0"_s}, 800, 12) << 0 << true;
 
-        QTest::newRow("case ignored, one case each") << drawn({u("a"), u("B"), u("c")}, 1000, 13) << 1 << false;
-        QTest::newRow("case ignored, cases mixed") << drawn({u("a"), u("A"), u("b"), u("B"), u("ab"), u("aB")}, 1500, 14)
+        QTest::newRow("case ignored, one case each") << drawn({u"a"_s, u"B"_s, u"c"_s}, 1000, 13) << 1 << false;
+        QTest::newRow("case ignored, cases mixed") << drawn({u"a"_s, u"A"_s, u"b"_s, u"B"_s, u"ab"_s, u"aB"_s}, 1500, 14)
                                                    << 1 << false;
-        QTest::newRow("case kept, cases mixed") << drawn({u("a"), u("A"), u("b"), u("B"), u("ab"), u("aB")}, 1500, 14)
+        QTest::newRow("case kept, cases mixed") << drawn({u"a"_s, u"A"_s, u"b"_s, u"B"_s, u"ab"_s, u"aB"_s}, 1500, 14)
                                                 << 1 << true;
     }
 
@@ -350,7 +344,7 @@ private Q_SLOTS:
             QList<int> rowsOut;
             for (int s : expected)
                 rowsOut << s + 1;
-            QCOMPARE(rows(grid), moved(keys, rowsOut));
+            QCOMPARE(gridtext::rowTexts(grid), moved(keys, rowsOut));
             for (int r = 1; r <= keys.size(); ++r)
                 QCOMPARE(grid.cellTextColor(r, 2), (r - 1) % 3 == 0 ? 0x0000FFu : 0u);
         }

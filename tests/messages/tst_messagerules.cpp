@@ -3,6 +3,7 @@
 #include "messages/messagelist.h"
 #include "messages/recipients.h"
 #include "messages/sendrules.h"
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 
@@ -12,7 +13,7 @@ using wire::gbk;
 using Fill = messages::MessageListFill::Kind;
 
 namespace {
-QByteArray list(const QByteArray &payload) { return gbk("HQXX≌") + wire::digestText(payload) + gbk("≌") + payload; }
+QByteArray list(const QByteArray &payload) { return listreply::listReply("HQXX", payload); }
 
 QByteArray record(const char *time, const char *sender, const char *kind, const char *content, const char *file)
 {

@@ -3,6 +3,7 @@
 #include "messagesfixture.h"
 #include "core/connectionloss.h"
 #include "support/testfiles.h"
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 
@@ -21,7 +22,7 @@ namespace {
 const QString kListDone = QStringLiteral("获取完成，文件类型的消息可双击打开。");
 const QString kPlan = QStringLiteral("20240305112000_课件模板.txt");
 
-QByteArray list(const QByteArray &payload) { return gbk("HQXX≌") + wire::digestText(payload) + gbk("≌") + payload; }
+QByteArray list(const QByteArray &payload) { return listreply::listReply("HQXX", payload); }
 } // namespace
 
 class MessagesWindowTest : public QObject {

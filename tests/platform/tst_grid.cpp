@@ -1,6 +1,7 @@
 // The grid as the windows and the user see it: titles in the header, data rows from 1, the
 // cursor, colours, hidden columns, drop-down editing and the events handlers bind to.
 #include "platform/grid.h"
+#include "support/gridtext.h"
 
 #include <QBrush>
 #include <QComboBox>
@@ -9,10 +10,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using platform::Grid;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // A grid of `rows` rows (titles included) and three columns: titles T0…, cells "r<row>c<col>".
 void fill(Grid &grid, int rows)
@@ -20,18 +22,10 @@ void fill(Grid &grid, int rows)
     grid.setGridColumnCount(3);
     grid.setGridRowCount(rows);
     for (int c = 0; c < 3; ++c)
-        grid.setCellText(0, c, u("标题") + QString::number(c));
+        grid.setCellText(0, c, u"标题"_s + QString::number(c));
     for (int r = 1; r < rows; ++r)
         for (int c = 0; c < 3; ++c)
             grid.setCellText(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
-}
-
-QStringList column0(const Grid &grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid.gridRowCount(); ++r)
-        out << grid.cellText(r, 0);
-    return out;
 }
 
 // What the view is given to draw in a data cell (grid numbering): its text and its text colour.
@@ -45,16 +39,8 @@ QColor drawnColour(const Grid &grid, int row, int column)
     return shown(grid, row, column, Qt::ForegroundRole).value<QBrush>().color();
 }
 
-QPoint cellCenter(const Grid &grid, int row, int column)
-{
-    return grid.visualRect(grid.model()->index(row - 1, column)).center();
-}
-
-QPoint titleCenter(const Grid &grid, int column)
-{
-    const QHeaderView *h = grid.horizontalHeader();
-    return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
-}
+using gridtext::cellCenter;
+using gridtext::titleCenter;
 
 // The cell editor the user sees, if any (closed editors linger hidden until deleted).
 template <typename Editor> Editor *openEditor(const Grid &grid)
@@ -78,15 +64,15 @@ private Q_SLOTS:
         fill(grid, 4);
         QCOMPARE(grid.gridRowCount(), 4);
         QCOMPARE(grid.model()->rowCount(), 3); // data rows on screen
-        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), u("标题1"));
-        QCOMPARE(shown(grid, 1, 1).toString(), u("r1c1"));
-        QCOMPARE(grid.cellText(0, 2), u("标题2"));
-        QCOMPARE(grid.cellText(3, 2), u("r3c2"));
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), u"标题1"_s);
+        QCOMPARE(shown(grid, 1, 1).toString(), u"r1c1"_s);
+        QCOMPARE(grid.cellText(0, 2), u"标题2"_s);
+        QCOMPARE(grid.cellText(3, 2), u"r3c2"_s);
 
         // Outside the grid: nothing to read, writes go nowhere.
-        grid.setCellText(4, 0, u("x"));
-        grid.setCellText(1, 3, u("x"));
-        grid.setCellText(-1, 0, u("x"));
+        grid.setCellText(4, 0, u"x"_s);
+        grid.setCellText(1, 3, u"x"_s);
+        grid.setCellText(-1, 0, u"x"_s);
         QCOMPARE(grid.cellText(4, 0), QString());
         QCOMPARE(grid.gridRowCount(), 4);
         QCOMPARE(grid.gridColumnCount(), 3);
@@ -94,10 +80,10 @@ private Q_SLOTS:
         // Cutting back to the title row keeps the titles.
         grid.setGridRowCount(1);
         QCOMPARE(grid.model()->rowCount(), 0);
-        QCOMPARE(column0(grid), QStringList{u("标题0")});
+        QCOMPARE(gridtext::columnTexts(grid, 0), QStringList{u"标题0"_s});
         grid.setGridRowCount(0);
         QCOMPARE(grid.gridRowCount(), 1);
-        QCOMPARE(grid.cellText(0, 0), u("标题0"));
+        QCOMPARE(grid.cellText(0, 0), u"标题0"_s);
 
         // A new row is empty.
         grid.setGridRowCount(2);
@@ -115,11 +101,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("middle") << 2 << QStringList{u("标题0"), u("r1c0"), u("r3c0")};
-        QTest::newRow("last") << 3 << QStringList{u("标题0"), u("r1c0"), u("r2c0")};
-        QTest::newRow("title row stays") << 0 << QStringList{u("标题0"), u("r1c0"), u("r2c0"), u("r3c0")};
-        QTest::newRow("outside") << 4 << QStringList{u("标题0"), u("r1c0"), u("r2c0"), u("r3c0")};
-        QTest::newRow("no row") << -1 << QStringList{u("标题0"), u("r1c0"), u("r2c0"), u("r3c0")};
+        QTest::newRow("middle") << 2 << QStringList{u"标题0"_s, u"r1c0"_s, u"r3c0"_s};
+        QTest::newRow("last") << 3 << QStringList{u"标题0"_s, u"r1c0"_s, u"r2c0"_s};
+        QTest::newRow("title row stays") << 0 << QStringList{u"标题0"_s, u"r1c0"_s, u"r2c0"_s, u"r3c0"_s};
+        QTest::newRow("outside") << 4 << QStringList{u"标题0"_s, u"r1c0"_s, u"r2c0"_s, u"r3c0"_s};
+        QTest::newRow("no row") << -1 << QStringList{u"标题0"_s, u"r1c0"_s, u"r2c0"_s, u"r3c0"_s};
     }
 
     void deleteRow()
@@ -129,7 +115,7 @@ private Q_SLOTS:
         Grid grid;
         fill(grid, 4);
         grid.deleteGridRow(row);
-        QCOMPARE(column0(grid), left);
+        QCOMPARE(gridtext::columnTexts(grid, 0), left);
         QCOMPARE(grid.gridRowCount(), left.size());
     }
 
@@ -154,12 +140,12 @@ private Q_SLOTS:
         QCOMPARE(drawnColour(grid, 2, 1), drawn);
         QCOMPARE(grid.cellTextColor(2, 1), quint32(bgr));
         // A new text keeps the colour of its cell.
-        grid.setCellText(2, 1, u("未通过"));
+        grid.setCellText(2, 1, u"未通过"_s);
         QCOMPARE(drawnColour(grid, 2, 1), drawn);
         // An empty cell can be coloured before it gets a text.
         grid.setGridRowCount(4);
         grid.setCellTextColor(3, 0, bgr);
-        grid.setCellText(3, 0, u("已通过"));
+        grid.setCellText(3, 0, u"已通过"_s);
         QCOMPARE(drawnColour(grid, 3, 0), drawn);
     }
 
@@ -168,7 +154,7 @@ private Q_SLOTS:
         Grid grid;
         grid.setGridColumnCount(3);
         grid.setGridRowCount(4);
-        grid.setCellText(2, 1, u("有"));
+        grid.setCellText(2, 1, u"有"_s);
         grid.setCellText(3, 1, QString());
         for (int r = 1; r < 4; ++r)
             for (int c = 0; c < 3; ++c) {
@@ -178,12 +164,12 @@ private Q_SLOTS:
                 QVERIFY(shown(grid, r, c).toString().isEmpty());
                 QCOMPARE(grid.cellTextColor(r, c), 0u);
             }
-        QCOMPARE(shown(grid, 2, 1).toString(), u("有"));
+        QCOMPARE(shown(grid, 2, 1).toString(), u"有"_s);
         // A colour written to an empty cell shows with the text it gets later.
         grid.setCellTextColor(3, 2, 0x0000FF);
         QCOMPARE(grid.cellText(3, 2), QString());
         QCOMPARE(grid.cellTextColor(3, 2), 0x0000FFu);
-        grid.setCellText(3, 2, u("未通过"));
+        grid.setCellText(3, 2, u"未通过"_s);
         QCOMPARE(drawnColour(grid, 3, 2), QColor(255, 0, 0));
     }
 
@@ -192,17 +178,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("rows"); // rows 1 and 2 afterwards, "c0|c1|c2"
-        QTest::newRow("first two columns") << 1 << QStringList{u("甲"), u("乙")}
-                                           << QStringList{u("甲|乙|r1c2"), u("r2c0|r2c1|r2c2")};
+        QTest::newRow("first two columns") << 1 << QStringList{u"甲"_s, u"乙"_s}
+                                           << QStringList{u"甲|乙|r1c2"_s, u"r2c0|r2c1|r2c2"_s};
         QTest::newRow("emptied") << 2 << QStringList{QString(), QString(), QString()}
-                                 << QStringList{u("r1c0|r1c1|r1c2"), u("||")};
-        QTest::newRow("more texts than columns") << 2 << QStringList{u("a"), u("b"), u("c"), u("d")}
-                                                 << QStringList{u("r1c0|r1c1|r1c2"), u("a|b|c")};
-        QTest::newRow("nothing") << 1 << QStringList{} << QStringList{u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2")};
-        QTest::newRow("title row left alone") << 0 << QStringList{u("x")}
-                                              << QStringList{u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2")};
-        QTest::newRow("outside") << 3 << QStringList{u("x")}
-                                 << QStringList{u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2")};
+                                 << QStringList{u"r1c0|r1c1|r1c2"_s, u"||"_s};
+        QTest::newRow("more texts than columns") << 2 << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}
+                                                 << QStringList{u"r1c0|r1c1|r1c2"_s, u"a|b|c"_s};
+        QTest::newRow("nothing") << 1 << QStringList{} << QStringList{u"r1c0|r1c1|r1c2"_s, u"r2c0|r2c1|r2c2"_s};
+        QTest::newRow("title row left alone") << 0 << QStringList{u"x"_s}
+                                              << QStringList{u"r1c0|r1c1|r1c2"_s, u"r2c0|r2c1|r2c2"_s};
+        QTest::newRow("outside") << 3 << QStringList{u"x"_s}
+                                 << QStringList{u"r1c0|r1c1|r1c2"_s, u"r2c0|r2c1|r2c2"_s};
     }
 
     void rowTextsAtOnce()
@@ -215,7 +201,7 @@ private Q_SLOTS:
         grid.setCellTextColor(1, 0, 0x0000FF);
         const QList<QStringView> views(texts.begin(), texts.end());
         grid.setRowTexts(row, views);
-        QCOMPARE(column0(grid).first(), u("标题0"));
+        QCOMPARE(gridtext::columnTexts(grid, 0).first(), u"标题0"_s);
         for (int r = 1; r <= 2; ++r) {
             QStringList cells;
             for (int c = 0; c < 3; ++c) {
@@ -236,14 +222,14 @@ private Q_SLOTS:
         grid.setCellText(1, 0, longText);
         grid.setCellText(1, 2, longText + u'尾');
         QCOMPARE(grid.cellText(1, 0), longText);
-        QCOMPARE(grid.cellText(1, 1), u("r1c1"));
+        QCOMPARE(grid.cellText(1, 1), u"r1c1"_s);
         QCOMPARE(grid.cellText(1, 2), longText + u'尾');
         for (int c = 0; c < 3; ++c)
             grid.setCellText(2, c, QString());
         QCOMPARE(grid.gridRowCount(), 3);
         QCOMPARE(grid.cellText(2, 1), QString());
-        grid.setCellText(2, 1, u("回来"));
-        QCOMPARE(grid.cellText(2, 1), u("回来"));
+        grid.setCellText(2, 1, u"回来"_s);
+        QCOMPARE(grid.cellText(2, 1), u"回来"_s);
         QCOMPARE(grid.cellText(2, 0), QString());
     }
 
@@ -253,19 +239,19 @@ private Q_SLOTS:
         fill(grid, 3);
         grid.setCellTextColor(2, 1, 0x0000FF);
         grid.setGridColumnCount(5);
-        QCOMPARE(grid.cellText(2, 2), u("r2c2"));
+        QCOMPARE(grid.cellText(2, 2), u"r2c2"_s);
         QCOMPARE(grid.cellText(2, 4), QString());
         QCOMPARE(grid.cellText(0, 4), QString());
-        grid.setCellText(2, 4, u("新"));
-        QCOMPARE(grid.cellText(2, 4), u("新"));
+        grid.setCellText(2, 4, u"新"_s);
+        QCOMPARE(grid.cellText(2, 4), u"新"_s);
         QCOMPARE(grid.cellTextColor(2, 1), 0x0000FFu);
         grid.setGridColumnCount(2);
-        QCOMPARE(grid.cellText(2, 1), u("r2c1"));
+        QCOMPARE(grid.cellText(2, 1), u"r2c1"_s);
         QCOMPARE(grid.cellText(2, 2), QString());
         QCOMPARE(grid.cellTextColor(2, 1), 0x0000FFu);
         grid.setGridColumnCount(3);
         QCOMPARE(grid.cellText(2, 2), QString());
-        QCOMPARE(grid.cellText(1, 0), u("r1c0"));
+        QCOMPARE(grid.cellText(1, 0), u"r1c0"_s);
     }
 
     void moveRowTexts_data()
@@ -275,19 +261,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("columns");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QStringList>("after"); // rows 1 … 4, "c0|c1|c2"
-        const QStringList before = {u("r1c0|r1c1|r1c2"), u("r2c0|r2c1|r2c2"), u("r3c0|r3c1|r3c2"), u("r4c0|r4c1|r4c2")};
+        const QStringList before = {u"r1c0|r1c1|r1c2"_s, u"r2c0|r2c1|r2c2"_s, u"r3c0|r3c1|r3c2"_s, u"r4c0|r4c1|r4c2"_s};
         QTest::newRow("reversed") << 1 << QList<int>{4, 3, 2, 1} << 3 << true
-                                  << QStringList{u("r4c0|r4c1|r4c2"), u("r3c0|r3c1|r3c2"), u("r2c0|r2c1|r2c2"),
-                                                 u("r1c0|r1c1|r1c2")};
+                                  << QStringList{u"r4c0|r4c1|r4c2"_s, u"r3c0|r3c1|r3c2"_s, u"r2c0|r2c1|r2c2"_s,
+                                                 u"r1c0|r1c1|r1c2"_s};
         QTest::newRow("one cycle of three, one row in place")
             << 1 << QList<int>{2, 3, 1, 4} << 3 << true
-            << QStringList{u("r2c0|r2c1|r2c2"), u("r3c0|r3c1|r3c2"), u("r1c0|r1c1|r1c2"), u("r4c0|r4c1|r4c2")};
+            << QStringList{u"r2c0|r2c1|r2c2"_s, u"r3c0|r3c1|r3c2"_s, u"r1c0|r1c1|r1c2"_s, u"r4c0|r4c1|r4c2"_s};
         QTest::newRow("first two columns") << 1 << QList<int>{4, 3, 2, 1} << 2 << true
-                                           << QStringList{u("r4c0|r4c1|r1c2"), u("r3c0|r3c1|r2c2"), u("r2c0|r2c1|r3c2"),
-                                                          u("r1c0|r1c1|r4c2")};
+                                           << QStringList{u"r4c0|r4c1|r1c2"_s, u"r3c0|r3c1|r2c2"_s, u"r2c0|r2c1|r3c2"_s,
+                                                          u"r1c0|r1c1|r4c2"_s};
         QTest::newRow("rows in the middle") << 2 << QList<int>{3, 2} << 3 << true
-                                            << QStringList{u("r1c0|r1c1|r1c2"), u("r3c0|r3c1|r3c2"),
-                                                           u("r2c0|r2c1|r2c2"), u("r4c0|r4c1|r4c2")};
+                                            << QStringList{u"r1c0|r1c1|r1c2"_s, u"r3c0|r3c1|r3c2"_s,
+                                                           u"r2c0|r2c1|r2c2"_s, u"r4c0|r4c1|r4c2"_s};
         QTest::newRow("no columns") << 1 << QList<int>{4, 3, 2, 1} << 0 << true << before;
         // Refused: the grid stays as it was.
         QTest::newRow("a row twice") << 1 << QList<int>{1, 1, 2, 3} << 3 << false << before;
@@ -314,7 +300,7 @@ private Q_SLOTS:
         for (int r = 1; r <= 4; ++r)
             QCOMPARE(QStringList({grid.cellText(r, 0), grid.cellText(r, 1), grid.cellText(r, 2)}).join(u'|'),
                      after.at(r - 1));
-        QCOMPARE(column0(grid).first(), u("标题0"));
+        QCOMPARE(gridtext::columnTexts(grid, 0).first(), u"标题0"_s);
         QCOMPARE(titles.size(), 0);
         QCOMPARE(grid.cellTextColor(1, 0), 0x0000FFu);
         QCOMPARE(grid.cellTextColor(3, 2), 0x008000u);
@@ -329,16 +315,16 @@ private Q_SLOTS:
         QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
         {
             const Grid::Batch batch(grid);
-            grid.setCellText(2, 1, u("甲"));
+            grid.setCellText(2, 1, u"甲"_s);
             grid.setCellTextColor(4, 2, 0x0000FF);
             {
                 const Grid::Batch inner(grid);
-                grid.setCellText(3, 0, u("乙"));
+                grid.setCellText(3, 0, u"乙"_s);
                 grid.moveRowTexts(1, {2, 1}, 3);
             }
             QCOMPARE(changed.size(), 0);
-            QCOMPARE(grid.cellText(1, 1), u("甲"));
-            QCOMPARE(grid.cellText(3, 0), u("乙"));
+            QCOMPARE(grid.cellText(1, 1), u"甲"_s);
+            QCOMPARE(grid.cellText(3, 0), u"乙"_s);
             QCOMPARE(grid.cellTextColor(4, 2), 0x0000FFu);
         }
         QCOMPARE(changed.size(), 1);
@@ -350,11 +336,11 @@ private Q_SLOTS:
         QCOMPARE(bottom.column(), 2);
 
         // Without a batch each write is told at once; rows cut while a batch runs are left out.
-        grid.setCellText(5, 2, u("丙"));
+        grid.setCellText(5, 2, u"丙"_s);
         QCOMPARE(changed.size(), 2);
         {
             const Grid::Batch batch(grid);
-            grid.setCellText(5, 0, u("丁"));
+            grid.setCellText(5, 0, u"丁"_s);
             grid.setGridRowCount(3);
         }
         QCOMPARE(changed.size(), 2);
@@ -474,10 +460,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action"); // "pick 1", "type <text>", "escape"
         QTest::addColumn<QString>("cell");
         QTest::addColumn<int>("commits");
-        QTest::newRow("pick an item") << u("pick 1") << u("行2乙") << 1;
-        QTest::newRow("pick the shown value again") << u("pick 0") << u("行2甲") << 1;
-        QTest::newRow("type a text") << u("type 专家组") << u("专家组") << 1;
-        QTest::newRow("escape keeps the cell") << u("escape") << u("旧值") << 0;
+        QTest::newRow("pick an item") << u"pick 1"_s << u"行2乙"_s << 1;
+        QTest::newRow("pick the shown value again") << u"pick 0"_s << u"行2甲"_s << 1;
+        QTest::newRow("type a text") << u"type 专家组"_s << u"专家组"_s << 1;
+        QTest::newRow("escape keeps the cell") << u"escape"_s << u"旧值"_s << 0;
     }
 
     void dropDownEditing()
@@ -487,9 +473,9 @@ private Q_SLOTS:
         QFETCH(int, commits);
         Grid grid;
         fill(grid, 4);
-        grid.setCellText(2, 1, u("旧值"));
+        grid.setCellText(2, 1, u"旧值"_s);
         grid.setColumnDropDown(1);
-        grid.setDropDownItems(1, {u("别的")});
+        grid.setDropDownItems(1, {u"别的"_s});
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
 
@@ -514,15 +500,15 @@ private Q_SLOTS:
         auto *combo = openEditor<QComboBox>(grid);
         QVERIFY(combo);
         QCOMPARE(combo->count(), 2);
-        QCOMPARE(combo->itemText(0), u("行2甲"));
-        QCOMPARE(combo->itemText(1), u("行2乙"));
-        QCOMPARE(combo->currentText(), u("旧值"));
+        QCOMPARE(combo->itemText(0), u"行2甲"_s);
+        QCOMPARE(combo->itemText(1), u"行2乙"_s);
+        QCOMPARE(combo->currentText(), u"旧值"_s);
 
-        if (action.startsWith(u("pick "))) {
+        if (action.startsWith(u"pick "_s)) {
             const int index = action.mid(5).toInt();
             combo->setCurrentIndex(index);
             Q_EMIT combo->activated(index);
-        } else if (action.startsWith(u("type "))) {
+        } else if (action.startsWith(u"type "_s)) {
             combo->setEditText(action.mid(5));
             QTest::keyClick(combo, Qt::Key_Return);
         } else {
@@ -536,7 +522,7 @@ private Q_SLOTS:
             QCOMPARE(committed.first(), (Event{2, 1}));
             QVERIFY(!editorOpenAtCommit);
         }
-        QCOMPARE(grid.cellText(1, 1), u("r1c1"));
+        QCOMPARE(grid.cellText(1, 1), u"r1c1"_s);
     }
 
     void plainAndReadOnlyColumns()
@@ -553,9 +539,9 @@ private Q_SLOTS:
         QTest::keyClick(&grid, Qt::Key_F2);
         auto *edit = openEditor<QLineEdit>(grid);
         QVERIFY(edit);
-        edit->setText(u("新标题"));
+        edit->setText(u"新标题"_s);
         QTest::keyClick(edit, Qt::Key_Return);
-        QTRY_COMPARE(grid.cellText(1, 0), u("新标题"));
+        QTRY_COMPARE(grid.cellText(1, 0), u"新标题"_s);
         QCOMPARE(started.size(), 1);
         QCOMPARE(committed.size(), 1);
         QCOMPARE(committed.last(), (QVariantList{1, 0}));
@@ -567,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 1);
 
         // The program's own writes are no user edits.
-        grid.setCellText(2, 0, u("程序写的"));
+        grid.setCellText(2, 0, u"程序写的"_s);
         QCOMPARE(committed.size(), 1);
     }
 };

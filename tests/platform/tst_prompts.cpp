@@ -17,8 +17,9 @@
 #include <algorithm>
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // Waits for the next modal window of type W and hands it to `act`; gives up after 20 s so that a
 // box that never shows cannot hang the run.
@@ -74,13 +75,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("result");
         const QList<int> ok{QMessageBox::Ok};
         const QList<int> yesNo{QMessageBox::Yes, QMessageBox::No};
-        QTest::newRow("plain") << u("message") << int(QMessageBox::Ok) << int(QMessageBox::NoIcon) << ok << false;
-        QTest::newRow("error") << u("error") << int(QMessageBox::Ok) << int(QMessageBox::Critical) << ok << false;
-        QTest::newRow("question yes") << u("question") << int(QMessageBox::Yes) << int(QMessageBox::Question)
+        QTest::newRow("plain") << u"message"_s << int(QMessageBox::Ok) << int(QMessageBox::NoIcon) << ok << false;
+        QTest::newRow("error") << u"error"_s << int(QMessageBox::Ok) << int(QMessageBox::Critical) << ok << false;
+        QTest::newRow("question yes") << u"question"_s << int(QMessageBox::Yes) << int(QMessageBox::Question)
                                       << yesNo << true;
-        QTest::newRow("question no") << u("question") << int(QMessageBox::No) << int(QMessageBox::Question)
+        QTest::newRow("question no") << u"question"_s << int(QMessageBox::No) << int(QMessageBox::Question)
                                      << yesNo << false;
-        QTest::newRow("question escaped") << u("question") << 0 << int(QMessageBox::Question) << yesNo << false;
+        QTest::newRow("question escaped") << u"question"_s << 0 << int(QMessageBox::Question) << yesNo << false;
     }
 
     void boxes()
@@ -100,17 +101,17 @@ private Q_SLOTS:
             else
                 QTest::keyClick(box, Qt::Key_Escape);
         });
-        const QString text = u("确定要退出Tarnvik资料管理系统吗？");
+        const QString text = u"确定要退出Tarnvik资料管理系统吗？"_s;
         bool answer = false;
-        if (kind == u("message"))
-            prompts.message(&owner, text, u("提示"));
-        else if (kind == u("error"))
-            prompts.error(&owner, text, u("提示"));
+        if (kind == u"message"_s)
+            prompts.message(&owner, text, u"提示"_s);
+        else if (kind == u"error"_s)
+            prompts.error(&owner, text, u"提示"_s);
         else
-            answer = prompts.question(&owner, text, u("提示"));
+            answer = prompts.question(&owner, text, u"提示"_s);
         QCOMPARE(answer, result);
         QCOMPARE(seen.text, text);
-        QCOMPARE(seen.title, u("提示"));
+        QCOMPARE(seen.title, u"提示"_s);
         QCOMPARE(int(seen.icon), icon);
         QList<int> shownButtons;
         for (auto b : seen.buttons)
@@ -133,11 +134,11 @@ private Q_SLOTS:
                 box->done(0);
             });
         });
-        prompts.selfClosing(u("登录成功！"), u("提示！"), 50, true);
+        prompts.selfClosing(u"登录成功！"_s, u"提示！"_s, 50, true);
         QVERIFY(shown);
         QVERIFY(!forced);
-        QCOMPARE(seen.text, u("登录成功！"));
-        QCOMPARE(seen.title, u("提示！"));
+        QCOMPARE(seen.text, u"登录成功！"_s);
+        QCOMPARE(seen.title, u"提示！"_s);
         QCOMPARE(seen.icon, QMessageBox::Information);
         QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QVERIFY(!seen.owned);
@@ -148,13 +149,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         for (const char *kind : {"message", "error", "question", "selfClosing", "input"})
-            QTest::newRow(kind) << u(kind);
+            QTest::newRow(kind) << QString::fromUtf8(kind);
     }
 
     void serverTextIsShownAsPlainText()
     {
         QFETCH(QString, kind);
-        const QString text = u("<b>通知</b><img src=\"x.png\">&amp;<a href=\"http://127.0.0.1/\">报告.pdf</a>");
+        const QString text = u"<b>通知</b><img src=\"x.png\">&amp;<a href=\"http://127.0.0.1/\">报告.pdf</a>"_s;
         bool literal = false;
         QStringList formats;
         const auto inspect = [&](QWidget *w) {
@@ -165,25 +166,25 @@ private Q_SLOTS:
                 literal = label->textFormat() == Qt::PlainText;
             }
         };
-        if (kind == u("input")) {
+        if (kind == u"input"_s) {
             whenShown<QInputDialog>([&](QInputDialog *dialog) {
                 inspect(dialog);
                 dialog->reject();
             });
-            prompts.input(nullptr, text, u("审核"), QString());
+            prompts.input(nullptr, text, u"审核"_s, QString());
         } else {
             whenShown<QMessageBox>([&](QMessageBox *box) {
                 inspect(box);
                 box->done(0);
             });
-            if (kind == u("message"))
+            if (kind == u"message"_s)
                 prompts.message(nullptr, text);
-            else if (kind == u("error"))
-                prompts.error(nullptr, text, u("错误"));
-            else if (kind == u("question"))
-                prompts.question(nullptr, text, u("询问"));
+            else if (kind == u"error"_s)
+                prompts.error(nullptr, text, u"错误"_s);
+            else if (kind == u"question"_s)
+                prompts.question(nullptr, text, u"询问"_s);
             else
-                prompts.selfClosing(text, u("提示"), 20000, true);
+                prompts.selfClosing(text, u"提示"_s, 20000, true);
         }
         QCOMPARE(formats.size(), 1);
         QVERIFY2(literal, qPrintable(formats.join(u',')));
@@ -194,9 +195,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("accept");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<std::optional<QString>>("result");
-        QTest::newRow("typed and accepted") << true << u("文件格式不对") << std::optional<QString>(u("文件格式不对"));
-        QTest::newRow("initial text accepted") << true << QString() << std::optional<QString>(u("原因"));
-        QTest::newRow("cancelled") << false << u("文件格式不对") << std::optional<QString>();
+        QTest::newRow("typed and accepted") << true << u"文件格式不对"_s << std::optional<QString>(u"文件格式不对"_s);
+        QTest::newRow("initial text accepted") << true << QString() << std::optional<QString>(u"原因"_s);
+        QTest::newRow("cancelled") << false << u"文件格式不对"_s << std::optional<QString>();
     }
 
     void input()
@@ -216,16 +217,16 @@ private Q_SLOTS:
             else
                 dialog->reject();
         });
-        QCOMPARE(prompts.input(nullptr, u("请输入不通过的原因："), u("审核"), u("原因")), result);
-        QCOMPARE(label, u("请输入不通过的原因："));
-        QCOMPARE(initial, u("原因"));
+        QCOMPARE(prompts.input(nullptr, u"请输入不通过的原因："_s, u"审核"_s, u"原因"_s), result);
+        QCOMPARE(label, u"请输入不通过的原因："_s);
+        QCOMPARE(initial, u"原因"_s);
     }
 
     void openFilesGivesFullNativePaths()
     {
         QTemporaryDir dir;
         for (const char *name : {"甲.pdf", "乙.jpg"}) {
-            QFile f(dir.filePath(u(name)));
+            QFile f(dir.filePath(QString::fromUtf8(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         QString folderShown;
@@ -234,7 +235,7 @@ private Q_SLOTS:
             // Typed, as a user would; picking from the list would wait for the folder's listing.
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             if (name)
-                name->setText(u("\"甲.pdf\" \"乙.jpg\""));
+                name->setText(u"\"甲.pdf\" \"乙.jpg\""_s);
             static_cast<QDialog *>(dialog)->accept();
             if (dialog->isVisible())
                 dialog->reject();
@@ -242,8 +243,8 @@ private Q_SLOTS:
         QStringList chosen = prompts.openFiles(nullptr, dir.path());
         chosen.sort();
         QCOMPARE(folderShown, QDir(dir.path()).absolutePath());
-        QCOMPARE(chosen, (QStringList{QDir::toNativeSeparators(dir.filePath(u("乙.jpg"))),
-                                      QDir::toNativeSeparators(dir.filePath(u("甲.pdf")))}));
+        QCOMPARE(chosen, (QStringList{QDir::toNativeSeparators(dir.filePath(u"乙.jpg"_s)),
+                                      QDir::toNativeSeparators(dir.filePath(u"甲.pdf"_s))}));
 
         whenShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
         QCOMPARE(prompts.openFile(nullptr, dir.path()), QString());

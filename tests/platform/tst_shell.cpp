@@ -12,9 +12,7 @@
 
 #include <algorithm>
 
-namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-} // namespace
+using namespace Qt::Literals::StringLiterals;
 
 // Stands in for the browser and the file handler so that nothing is really opened.
 class UrlCatcher : public QObject {
@@ -56,13 +54,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("exec");
-        QTest::newRow("plain") << u("/opt/tarnvik/客户端") << QByteArray("Exec=\"/opt/tarnvik/客户端\"");
-        QTest::newRow("space") << u("/home/li si/客户端") << QByteArray("Exec=\"/home/li si/客户端\"");
+        QTest::newRow("plain") << u"/opt/tarnvik/客户端"_s << QByteArray("Exec=\"/opt/tarnvik/客户端\"");
+        QTest::newRow("space") << u"/home/li si/客户端"_s << QByteArray("Exec=\"/home/li si/客户端\"");
         QTest::newRow("quote dollar backquote")
-            << u("/a\"b$c`d/客户端") << QByteArray("Exec=\"/a\\\\\"b\\\\$c\\\\`d/客户端\"");
-        QTest::newRow("backslash") << u("/a\\b/客户端") << QByteArray("Exec=\"/a\\\\\\\\b/客户端\"");
-        QTest::newRow("percent is no field code") << u("/a%f/客户端") << QByteArray("Exec=\"/a%%f/客户端\"");
-        QTest::newRow("line break stays in the value") << u("/a\nName=x/客户端")
+            << u"/a\"b$c`d/客户端"_s << QByteArray("Exec=\"/a\\\\\"b\\\\$c\\\\`d/客户端\"");
+        QTest::newRow("backslash") << u"/a\\b/客户端"_s << QByteArray("Exec=\"/a\\\\\\\\b/客户端\"");
+        QTest::newRow("percent is no field code") << u"/a%f/客户端"_s << QByteArray("Exec=\"/a%%f/客户端\"");
+        QTest::newRow("line break stays in the value") << u"/a\nName=x/客户端"_s
                                                        << QByteArray("Exec=\"/a\\nName=x/客户端\"");
     }
 
@@ -71,13 +69,13 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(QByteArray, exec);
         platform::RealShell shell(desktop.path());
-        QVERIFY(shell.createDesktopShortcut(u("Tarnvik客户端"), target));
-        const QString path = desktop.filePath(u("Tarnvik客户端.desktop"));
+        QVERIFY(shell.createDesktopShortcut(u"Tarnvik客户端"_s, target));
+        const QString path = desktop.filePath(u"Tarnvik客户端.desktop"_s);
         const QByteArray entry = read(path);
         const QList<QByteArray> lines = entry.split('\n');
         QCOMPARE(lines.value(0), QByteArray("[Desktop Entry]"));
         QVERIFY(lines.contains("Type=Application"));
-        QVERIFY(lines.contains(u("Name=Tarnvik客户端").toUtf8()));
+        QVERIFY(lines.contains(u"Name=Tarnvik客户端"_s.toUtf8()));
         QVERIFY2(lines.contains(exec), entry.constData());
         // Whatever the target holds, it adds no key of its own.
         QCOMPARE(std::count_if(lines.begin(), lines.end(),
@@ -89,21 +87,21 @@ private Q_SLOTS:
     void desktopShortcutIsReplaced()
     {
         platform::RealShell shell(desktop.path());
-        QVERIFY(shell.createDesktopShortcut(u("Tarnvik客户端"), u("/old/客户端")));
-        QVERIFY(shell.createDesktopShortcut(u("Tarnvik客户端"), u("/new/客户端")));
-        const QByteArray entry = read(desktop.filePath(u("Tarnvik客户端.desktop")));
-        QVERIFY(entry.contains(u("Exec=\"/new/客户端\"\n").toUtf8()));
+        QVERIFY(shell.createDesktopShortcut(u"Tarnvik客户端"_s, u"/old/客户端"_s));
+        QVERIFY(shell.createDesktopShortcut(u"Tarnvik客户端"_s, u"/new/客户端"_s));
+        const QByteArray entry = read(desktop.filePath(u"Tarnvik客户端.desktop"_s));
+        QVERIFY(entry.contains(u"Exec=\"/new/客户端\"\n"_s.toUtf8()));
         QVERIFY(!entry.contains("/old/"));
         QCOMPARE(QDir(desktop.path()).entryList(QDir::Files | QDir::Hidden).count(
-                     u("Tarnvik客户端.desktop")), 1);
+                     u"Tarnvik客户端.desktop"_s), 1);
     }
 #endif
 
     void shortcutNameMustBeAFileName_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("slash") << u("../outside");
-        QTest::newRow("backslash") << u("..\\outside");
+        QTest::newRow("slash") << u"../outside"_s;
+        QTest::newRow("backslash") << u"..\\outside"_s;
         QTest::newRow("empty") << QString();
     }
 
@@ -111,8 +109,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QTemporaryDir folder;
-        platform::RealShell shell(folder.filePath(u("desk")));
-        QVERIFY(!shell.createDesktopShortcut(name, u("/opt/客户端")));
+        platform::RealShell shell(folder.filePath(u"desk"_s));
+        QVERIFY(!shell.createDesktopShortcut(name, u"/opt/客户端"_s));
         QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 
@@ -120,14 +118,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("opened"); // empty: refused
-        QTest::newRow("http") << u("http://school.cn/fb/12.html") << u("http://school.cn/fb/12.html");
-        QTest::newRow("https") << u("https://school.cn/a") << u("https://school.cn/a");
-        QTest::newRow("no scheme") << u("school.cn/fb/12.html") << u("http://school.cn/fb/12.html");
-        QTest::newRow("local file") << u("file:///etc/passwd") << QString();
-        QTest::newRow("local path") << u("/usr/bin/xterm") << QString();
-        QTest::newRow("mail") << u("mailto:a@b.c") << QString();
-        QTest::newRow("script") << u("javascript:alert(1)") << QString();
-        QTest::newRow("ftp") << u("ftp://school.cn/x") << QString();
+        QTest::newRow("http") << u"http://school.cn/fb/12.html"_s << u"http://school.cn/fb/12.html"_s;
+        QTest::newRow("https") << u"https://school.cn/a"_s << u"https://school.cn/a"_s;
+        QTest::newRow("no scheme") << u"school.cn/fb/12.html"_s << u"http://school.cn/fb/12.html"_s;
+        QTest::newRow("local file") << u"file:///etc/passwd"_s << QString();
+        QTest::newRow("local path") << u"/usr/bin/xterm"_s << QString();
+        QTest::newRow("mail") << u"mailto:a@b.c"_s << QString();
+        QTest::newRow("script") << u"javascript:alert(1)"_s << QString();
+        QTest::newRow("ftp") << u"ftp://school.cn/x"_s << QString();
     }
 
     void openUrl()
@@ -145,7 +143,7 @@ private Q_SLOTS:
     void openFileHandsOverTheLocalFile()
     {
         platform::RealShell shell(desktop.path());
-        const QString path = desktop.filePath(u("TEMP/报告 1.doc"));
+        const QString path = desktop.filePath(u"TEMP/报告 1.doc"_s);
         QVERIFY(shell.openFile(path));
         QCOMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened.first().toLocalFile(), path);

@@ -3,16 +3,18 @@
 // a row lands on the file that was sent from it.
 #include "reviewfixture.h"
 
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 
 #include <QHeaderView>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using wire::gbk;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 const QString L1 = QStringLiteral("一级审核");
 
 // The double's records of these files as a review list, in this payload order (the last one
@@ -24,8 +26,8 @@ QByteArray listReply(const ReviewFixture &f, const QByteArray &selector, const Q
     for (const QByteArray &n : numbers)
         for (const docserver::FileRecord &r : data.files)
             if (r.fileNumber == n)
-                payload += gbk("⊙") + r.fields().join(gbk("∝"));
-    return gbk("SHLBCG≌") + selector + gbk("≌") + wire::digestText(payload) + gbk("≌") + payload;
+                payload += listreply::listRecord(r.fields());
+    return listreply::listReply(gbk("SHLBCG≌") + selector, payload);
 }
 
 QByteArray refreshReply(const ReviewFixture &f, const QByteArray &number)
@@ -61,42 +63,42 @@ private Q_SLOTS:
 void TestReviewMoves::answerAfterASort()
 {
     ReviewFixture f;
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList()); // 7 in row 1, 1 in row 2
     f.server.silence(gbk("SHWJ≌1≌2≌李主任≌≌一级审核"));
-    QVERIFY(f.choose(u("1")));
+    QVERIFY(f.choose(u"1"_s));
     QTest::mouseClick(f.button("通过"), Qt::LeftButton);
     QVERIFY(f.waitForReceived(gbk("SHWJ≌1≌2≌李主任≌≌一级审核")));
     f.state->review.reviewSortAscending = false;
     clickTitle(f, 0); // ascending by number: 1 in row 1, 7 in row 2
-    QCOMPARE(f.column(0), (QStringList{u("1"), u("7")}));
+    QCOMPARE(f.column(0), (QStringList{u"1"_s, u"7"_s}));
     f.server.pushToClients(gbk("SHCG≌2≌一级审核"));
     QVERIFY(f.waitFor([&] { return f.buttonsEnabled(); }));
-    QCOMPARE(f.status(), u("文件[古诗教案.pdf ]审核成功！"));
-    QCOMPARE(f.column(4), (QStringList{u("已通过"), u("未审核")}));
+    QCOMPARE(f.status(), u"文件[古诗教案.pdf ]审核成功！"_s);
+    QCOMPARE(f.column(4), (QStringList{u"已通过"_s, u"未审核"_s}));
     QCOMPARE(f.grid().cellTextColor(1, 4), quint32(0x008000));
 }
 
 void TestReviewMoves::listDuringTheRefresh()
 {
     ReviewFixture f;
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList()); // 7 in row 1, 1 in row 2
     // A list asked for earlier arrives while the refresh waits, and turns the rows round.
     f.server.script(gbk("NEWMSG≌1"), {listReply(f, "WS", {"7", "1"}), refreshReply(f, "1")});
-    QVERIFY(f.choose(u("1")));
+    QVERIFY(f.choose(u"1"_s));
     QTest::mouseClick(f.button("通过"), Qt::LeftButton);
-    QVERIFY(f.waitFor([&] { return f.status() == u("文件[古诗教案.pdf ]审核成功！"); }));
+    QVERIFY(f.waitFor([&] { return f.status() == u"文件[古诗教案.pdf ]审核成功！"_s; }));
     QCOMPARE(f.receivedStartingWith(gbk("SHWJ")), QList<QByteArray>{gbk("SHWJ≌1≌1≌李主任≌≌一级审核")});
-    QCOMPARE(f.column(0), (QStringList{u("1"), u("7")}));
-    QCOMPARE(f.column(1), (QStringList{u("古诗教案.pdf"), u("教学计划汇编.pdf")}));
-    QCOMPARE(f.column(4), (QStringList{u("已通过"), u("未审核")}));
+    QCOMPARE(f.column(0), (QStringList{u"1"_s, u"7"_s}));
+    QCOMPARE(f.column(1), (QStringList{u"古诗教案.pdf"_s, u"教学计划汇编.pdf"_s}));
+    QCOMPARE(f.column(4), (QStringList{u"已通过"_s, u"未审核"_s}));
 }
 
 void TestReviewMoves::listDuringABatch()
 {
     ReviewFixture f;
-    QVERIFY(f.open(u("admin"), L1));
+    QVERIFY(f.open(u"admin"_s, L1));
     f.timing.reviewBatchStepMs = 300; // long enough for the answers to come in between the rows
     QVERIFY(f.loadList()); // 7 in row 1, 1 in row 2
     f.grid().selectCells(1, 0, 2, 3);
@@ -106,42 +108,42 @@ void TestReviewMoves::listDuringABatch()
     QVERIFY(f.waitFor([&] { return f.receivedStartingWith(gbk("SHWJ")).size() == 2 && f.buttonsEnabled(); }));
     QCOMPARE(f.receivedStartingWith(gbk("SHWJ")),
              (QList<QByteArray>{gbk("SHWJ≌7≌1≌admin≌≌一级审核"), gbk("SHWJ≌1≌1≌admin≌≌一级审核")}));
-    QVERIFY(f.waitFor([&] { return f.column(4) == QStringList{u("已通过"), u("已通过")}; }));
-    QCOMPARE(f.column(0), (QStringList{u("1"), u("7")}));
+    QVERIFY(f.waitFor([&] { return f.column(4) == QStringList{u"已通过"_s, u"已通过"_s}; }));
+    QCOMPARE(f.column(0), (QStringList{u"1"_s, u"7"_s}));
 }
 
 void TestReviewMoves::sortBeforeTheEditedCopyEnds()
 {
     ReviewFixture f;
     f.server.setReviewMode(gbk("二级审核"));
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList(true)); // 6, 5, 4, 3, 2 from the top
-    QVERIFY(f.writeFile(u("TEMP/公开课实录.flv"), "edited"));
+    QVERIFY(f.writeFile(u"TEMP/公开课实录.flv"_s, "edited"));
     f.prompts.questionAnswers = {true};
     // The reviewer sorts while the upload runs; here, as the success box comes up.
     f.state->review.reviewSortAscending = false;
     f.prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &shown) {
-        if (shown.title == u("上传成功"))
+        if (shown.title == u"上传成功"_s)
             clickTitle(f, 0);
     };
-    QVERIFY(f.choose(u("5")));
+    QVERIFY(f.choose(u"5"_s));
     QTest::mouseClick(f.button("修改"), Qt::LeftButton);
-    QCOMPARE(f.column(0), (QStringList{u("2"), u("3"), u("4"), u("5"), u("6")}));
+    QCOMPARE(f.column(0), (QStringList{u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
     QVERIFY(f.waitForReceived(gbk("CXSH≌5≌一级审核")));
-    QCOMPARE(f.column(6), (QStringList{u("未审核"), u("未审核"), u("已通过"), u("重审核"), u("已通过")}));
+    QCOMPARE(f.column(6), (QStringList{u"未审核"_s, u"未审核"_s, u"已通过"_s, u"重审核"_s, u"已通过"_s}));
 }
 
 void TestReviewMoves::refreshAnswerOfAnotherFile()
 {
     // A late answer to a refresh given up earlier names another file: the row keeps its cells.
     ReviewFixture f;
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList());
     f.server.script(gbk("NEWMSG≌1"), {refreshReply(f, "7")});
-    QVERIFY(f.choose(u("1")));
+    QVERIFY(f.choose(u"1"_s));
     QTest::mouseClick(f.button("通过"), Qt::LeftButton);
-    QVERIFY(f.waitFor([&] { return f.buttonsEnabled() && f.status().contains(u("审核成功")); }));
-    QCOMPARE(f.column(1), (QStringList{u("教学计划汇编.pdf"), u("古诗教案.pdf")}));
+    QVERIFY(f.waitFor([&] { return f.buttonsEnabled() && f.status().contains(u"审核成功"_s); }));
+    QCOMPARE(f.column(1), (QStringList{u"教学计划汇编.pdf"_s, u"古诗教案.pdf"_s}));
     QCOMPARE(f.receivedStartingWith(gbk("SHWJ")), QList<QByteArray>{gbk("SHWJ≌1≌2≌李主任≌≌一级审核")});
 }
 

@@ -15,10 +15,11 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 using wire::gbk;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 const QString L1 = QStringLiteral("一级审核");
 const QString L2 = QStringLiteral("二级审核");
 
@@ -60,8 +61,8 @@ bool isChunk(const QByteArray &m) { return m.startsWith("JXCSWJ"); }
 bool editedCopyReady(ReviewFixture &f, const QByteArray &content)
 {
     f.server.setReviewMode(gbk("二级审核"));
-    return f.open(u("李主任"), L1) && f.loadList(true) && f.writeFile(u("TEMP/公开课实录.flv"), content)
-        && f.choose(u("5"));
+    return f.open(u"李主任"_s, L1) && f.loadList(true) && f.writeFile(u"TEMP/公开课实录.flv"_s, content)
+        && f.choose(u"5"_s);
 }
 
 // Runs `then` once, from inside the upload's wait, as soon as the double has the first chunk,
@@ -70,7 +71,7 @@ void whenTheFirstChunkIsHeld(ReviewFixture &f, std::function<void()> then)
 {
     f.server.silence(QByteArrayLiteral("JXCSWJ"), docserver::Match::Prefix);
     f.prompts.onShown = [&f, then, done = false](const testsupport::ScriptedPrompts::Shown &s) mutable {
-        if (done || s.kind != u("question"))
+        if (done || s.kind != u"question"_s)
             return;
         done = true;
         QTimer::singleShot(0, f.window.get(), [&f, then] {
@@ -110,12 +111,12 @@ void TestReviewTransfers::downloadOpensTheFile_data()
     QTest::addColumn<bool>("doubleClick");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QString>("name");
-    QTest::newRow("third level, button") << u("2") << false
+    QTest::newRow("third level, button") << u"2"_s << false
                                          << gbk("请求下载≌教学资源\\数学\\一年级\\口算练习.xls≌一级审核≌2≌李主任")
-                                         << u("口算练习.xls");
-    QTest::newRow("no third level, double-click") << u("3") << true
+                                         << u"口算练习.xls"_s;
+    QTest::newRow("no third level, double-click") << u"3"_s << true
                                                   << gbk("请求下载≌学校新闻\\校园动态\\运动会照片.jpg≌一级审核≌3≌李主任")
-                                                  << u("运动会照片.jpg");
+                                                  << u"运动会照片.jpg"_s;
 }
 
 void TestReviewTransfers::downloadOpensTheFile()
@@ -125,7 +126,7 @@ void TestReviewTransfers::downloadOpensTheFile()
     QFETCH(QByteArray, request);
     QFETCH(QString, name);
     ReviewFixture f;
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList(true));
     QVERIFY(f.choose(number));
     if (doubleClick) {
@@ -136,7 +137,7 @@ void TestReviewTransfers::downloadOpensTheFile()
     }
     QVERIFY(f.window->进度条1->isVisible());
     QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));
-    QCOMPARE(f.shell.calls, QStringList{u("openFile ") + f.tempPath(name)});
+    QCOMPARE(f.shell.calls, QStringList{u"openFile "_s + f.tempPath(name)});
     QCOMPARE(readAll(f.tempPath(name)), storedContent(f, wire::toGbk(number)));
     QCOMPARE(requestsAfterTheList(f).first(), request);
     QVERIFY(!f.window->进度条1->isVisible());
@@ -147,15 +148,15 @@ void TestReviewTransfers::downloadOpensTheFile()
 void TestReviewTransfers::downloadWhileOneRuns()
 {
     ReviewFixture f;
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList(true));
     f.state->review.reviewDownload.active = true; // a chunk came since the last tick
-    QVERIFY(f.choose(u("2")));
+    QVERIFY(f.choose(u"2"_s));
     QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
     QCOMPARE(f.prompts.shown.size(), 1);
-    QCOMPARE(f.prompts.shown.at(0).kind, u("selfClosing"));
-    QCOMPARE(f.prompts.shown.at(0).text, u("文件正在下载中，请稍后……"));
-    QCOMPARE(f.prompts.shown.at(0).title, u("请稍后"));
+    QCOMPARE(f.prompts.shown.at(0).kind, u"selfClosing"_s);
+    QCOMPARE(f.prompts.shown.at(0).text, u"文件正在下载中，请稍后……"_s);
+    QCOMPARE(f.prompts.shown.at(0).title, u"请稍后"_s);
     // The window's timer lets the next request through.
     QVERIFY(f.waitFor([&] { return !f.state->review.reviewDownload.active; }));
     QCOMPARE(requestsAfterTheList(f), QList<QByteArray>{});
@@ -166,14 +167,14 @@ void TestReviewTransfers::downloadKeepsToTemp()
     // A header whose name carries folders writes under the bare name inside TEMP, and the file
     // is never made executable.
     ReviewFixture f;
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList(true));
-    QVERIFY(f.choose(u("2")));
+    QVERIFY(f.choose(u"2"_s));
     f.server.script(gbk("请求下载≌"), {gbk("QQXZWJ⊙..\\..\\outside.sh⊙0")}, docserver::Match::Prefix);
     QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
-    QVERIFY(f.waitFor([&] { return QFileInfo::exists(f.tempPath(u("outside.sh"))); }));
-    QVERIFY(!QFileInfo::exists(f.path(u("outside.sh"))));
-    QVERIFY(!QFileInfo(f.tempPath(u("outside.sh"))).isExecutable());
+    QVERIFY(f.waitFor([&] { return QFileInfo::exists(f.tempPath(u"outside.sh"_s)); }));
+    QVERIFY(!QFileInfo::exists(f.path(u"outside.sh"_s)));
+    QVERIFY(!QFileInfo(f.tempPath(u"outside.sh"_s)).isExecutable());
 }
 
 void TestReviewTransfers::editedCopyAtTheFirstLevel()
@@ -182,22 +183,22 @@ void TestReviewTransfers::editedCopyAtTheFirstLevel()
     // edits it and sends it back, which puts it back into review.
     ReviewFixture f;
     f.server.setReviewMode(gbk("二级审核"));
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList(true)); // files 6, 5, 4, 3, 2 from the top
     const QByteArray edited = QByteArray(700000, 'e') + "end";
-    QVERIFY(f.writeFile(u("TEMP/公开课实录.flv"), edited));
+    QVERIFY(f.writeFile(u"TEMP/公开课实录.flv"_s, edited));
     f.prompts.questionAnswers = {true};
-    QVERIFY(f.choose(u("5")));
+    QVERIFY(f.choose(u"5"_s));
     QTest::mouseClick(f.button("修改"), Qt::LeftButton);
-    QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[公开课实录.flv] 的修改提交到服务器吗?"), u("文件[公开课实录.flv] 上传成功!")}));
-    QCOMPARE(f.prompts.shown.at(1).title, u("上传成功"));
+    QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[公开课实录.flv] 的修改提交到服务器吗?"_s, u"文件[公开课实录.flv] 上传成功!"_s}));
+    QCOMPARE(f.prompts.shown.at(1).title, u"上传成功"_s);
     QCOMPARE(storedContent(f, "5"), edited);
     QVERIFY(f.waitForReceived(gbk("CXSH≌5≌一级审核")));
     const QList<QByteArray> sent = requestsAfterTheList(f);
     QCOMPARE(sent.first(), gbk("NEWMSG≌5"));
     QCOMPARE(sent.at(1), announcement(edited.size(), "公开课实录.flv", 2, "5", "一级审核", "李主任"));
     QCOMPARE(sent.last(), gbk("CXSH≌5≌一级审核"));
-    QCOMPARE(f.grid().cellText(2, 6), u("重审核"));
+    QCOMPARE(f.grid().cellText(2, 6), u"重审核"_s);
     QCOMPARE(f.grid().cellTextColor(2, 6), quint32(0x0000FF)); // its colour is left as it was
     QVERIFY(!f.window->进度条1->isVisible());
 }
@@ -206,16 +207,16 @@ void TestReviewTransfers::editedCopyAtTheSecondLevel()
 {
     ReviewFixture f;
     f.server.setReviewMode(gbk("二级审核"));
-    QVERIFY(f.open(u("王校长"), L2));
+    QVERIFY(f.open(u"王校长"_s, L2));
     QVERIFY(f.loadList(true)); // files 6, 5, 4
-    QVERIFY(f.writeFile(u("TEMP/公开课实录.flv"), "edited"));
+    QVERIFY(f.writeFile(u"TEMP/公开课实录.flv"_s, "edited"));
     f.prompts.questionAnswers = {true};
-    QVERIFY(f.choose(u("5")));
+    QVERIFY(f.choose(u"5"_s));
     QTest::mouseClick(f.button("修改"), Qt::LeftButton);
-    QCOMPARE(f.prompts.texts().last(), u("文件[公开课实录.flv] 上传成功!"));
+    QCOMPARE(f.prompts.texts().last(), u"文件[公开课实录.flv] 上传成功!"_s);
     QTest::qWait(50);
     QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
-    QCOMPARE(f.grid().cellText(2, 6), u("未通过"));
+    QCOMPARE(f.grid().cellText(2, 6), u"未通过"_s);
 }
 
 void TestReviewTransfers::editedCopyStopsBeforeSending_data()
@@ -224,13 +225,13 @@ void TestReviewTransfers::editedCopyStopsBeforeSending_data()
     QTest::addColumn<bool>("localCopy");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QStringList>("boxes");
-    const QString question = u("您确定将[公开课实录.flv] 的修改提交到服务器吗?");
-    QTest::newRow("published") << u("4") << true << true << QStringList{u("该文件已经发布，不能修改了。")};
-    QTest::newRow("second level passed it") << u("6") << true << true
-                                            << QStringList{u("该文件二级审核已通过了，不能再修改。")};
-    QTest::newRow("answered No") << u("5") << true << false << QStringList{question};
-    QTest::newRow("no local copy") << u("5") << false << true
-                                   << QStringList{question, u("文件[公开课实录.flv] 上传失败！请确认文件保存并关闭！")};
+    const QString question = u"您确定将[公开课实录.flv] 的修改提交到服务器吗?"_s;
+    QTest::newRow("published") << u"4"_s << true << true << QStringList{u"该文件已经发布，不能修改了。"_s};
+    QTest::newRow("second level passed it") << u"6"_s << true << true
+                                            << QStringList{u"该文件二级审核已通过了，不能再修改。"_s};
+    QTest::newRow("answered No") << u"5"_s << true << false << QStringList{question};
+    QTest::newRow("no local copy") << u"5"_s << false << true
+                                   << QStringList{question, u"文件[公开课实录.flv] 上传失败！请确认文件保存并关闭！"_s};
 }
 
 void TestReviewTransfers::editedCopyStopsBeforeSending()
@@ -241,17 +242,17 @@ void TestReviewTransfers::editedCopyStopsBeforeSending()
     QFETCH(QStringList, boxes);
     ReviewFixture f;
     f.server.setReviewMode(gbk("二级审核"));
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList(true));
     if (localCopy)
         for (const char *name : {"开学通知.pdf", "期中复习资料.pdf", "公开课实录.flv"})
-            QVERIFY(f.writeFile(u("TEMP/") + u(name), "edited"));
+            QVERIFY(f.writeFile(u"TEMP/"_s + QString::fromUtf8(name), "edited"));
     f.prompts.questionAnswers = {yes};
     QVERIFY(f.choose(number));
     QTest::mouseClick(f.button("修改"), Qt::LeftButton);
     QCOMPARE(f.prompts.texts(), boxes);
     if (boxes.size() == 2)
-        QCOMPARE(f.prompts.shown.at(1).title, u("上传失败"));
+        QCOMPARE(f.prompts.shown.at(1).title, u"上传失败"_s);
     QTest::qWait(50);
     QCOMPARE(requestsAfterTheList(f), QList<QByteArray>{gbk("NEWMSG≌") + wire::toGbk(number)});
 }
@@ -260,20 +261,20 @@ void TestReviewTransfers::serverRefusesTheEditedCopy()
 {
     ReviewFixture f;
     f.server.setReviewMode(gbk("二级审核"));
-    QVERIFY(f.open(u("李主任"), L1));
+    QVERIFY(f.open(u"李主任"_s, L1));
     QVERIFY(f.loadList(true));
-    QVERIFY(f.writeFile(u("TEMP/公开课实录.flv"), QByteArray(1300000, 'x')));
+    QVERIFY(f.writeFile(u"TEMP/公开课实录.flv"_s, QByteArray(1300000, 'x')));
     f.server.abortUpload(gbk("文件正在审核"), 1);
     f.prompts.questionAnswers = {true};
-    QVERIFY(f.choose(u("5")));
+    QVERIFY(f.choose(u"5"_s));
     QTest::mouseClick(f.button("修改"), Qt::LeftButton);
     // Only the handler's box: no success and no failure box, no CXSH.
-    QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[公开课实录.flv] 的修改提交到服务器吗?"), u("此文件正在审核，不能操作！")}));
+    QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[公开课实录.flv] 的修改提交到服务器吗?"_s, u"此文件正在审核，不能操作！"_s}));
     QVERIFY(f.state->review.reviewUpload.underReviewFlag);
     QVERIFY(f.state->review.reviewUpload.failedFlag);
     QVERIFY(!f.window->进度条1->isVisible());
     QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
-    QCOMPARE(f.grid().cellText(2, 6), u("未通过"));
+    QCOMPARE(f.grid().cellText(2, 6), u"未通过"_s);
 }
 
 // 提交修改 clicked again while the edited copy uploads starts nothing: one announcement, one
@@ -330,7 +331,7 @@ void TestReviewTransfers::lostConnection()
     QTest::qWait(50);
     QCOMPARE(f.prompts.texts(), boxes);
     if (upload)
-        QCOMPARE(f.prompts.shown.last().title, u("上传失败"));
+        QCOMPARE(f.prompts.shown.last().title, u"上传失败"_s);
     QVERIFY(!f.window->进度条1->isVisible());
     QVERIFY(!f.state->review.reviewUpload.fileHandle);
     QVERIFY(!f.state->review.reviewDownload.fileHandle);
@@ -338,7 +339,7 @@ void TestReviewTransfers::lostConnection()
     QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
     QCOMPARE(f.receivedStartingWith(gbk("JXCSWJ")).size(), upload ? 1 : 0);
     if (!upload)
-        QCOMPARE(readAll(f.tempPath(u("公开课实录.flv"))), content.left(600000));
+        QCOMPARE(readAll(f.tempPath(u"公开课实录.flv"_s)), content.left(600000));
     QCOMPARE(f.shell.calls, QStringList{});
 }
 

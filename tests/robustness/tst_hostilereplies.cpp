@@ -3,13 +3,15 @@
 // of range and text that is no GBK, with lists whose digests hold but whose records are wrong,
 // and as plain noise. Afterwards each window still does its work with the double. The run is
 // meant for the sanitizer builds, where a read past a field or a bad index fails it.
-#include "../account/accountfixture.h"
 #include "core/accountwindow.h"
 #include "core/programstate.h"
 #include "messages/messageswindow.h"
 #include "platform/grid.h"
 #include "review/reviewwindow.h"
 #include "submission/submissionwindow.h"
+#include "support/accountfixture.h"
+#include "support/gridtext.h"
+#include "support/listreply.h"
 #include "support/windowfixture.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
@@ -28,6 +30,8 @@
 using wire::gbk;
 
 namespace {
+
+using listreply::listReply;
 
 const QByteArray kSep = wire::kFieldSeparator;      // "≌"
 const QByteArray kMark = wire::kRecordMark;         // "⊙"
@@ -60,12 +64,6 @@ QList<QByteArray> oddFields()
             kMark,
             kRecSep + kRecSep,
             QByteArray(5000, 'A')};
-}
-
-// A list reply whose digest holds, so that its records reach the window's parsing.
-QByteArray listReply(const QByteArray &head, const QByteArray &payload)
-{
-    return head + kSep + wire::digestText(payload) + kSep + payload;
 }
 
 QList<QByteArray> hostileLists(const QByteArray &head)
@@ -173,16 +171,6 @@ void push(testsupport::WindowFixture &f, const QList<QByteArray> &messages)
     QTest::qWait(200);
 }
 
-// True when a data row of the grid shows the text.
-bool holds(const platform::Grid &grid, const QString &text)
-{
-    for (int r = 1; r < grid.gridRowCount(); ++r)
-        for (int c = 0; c < grid.gridColumnCount(); ++c)
-            if (grid.cellText(r, c) == text)
-                return true;
-    return false;
-}
-
 } // namespace
 
 class TestHostileReplies : public QObject {
@@ -196,7 +184,7 @@ private Q_SLOTS:
 
 void TestHostileReplies::accountWindow()
 {
-    accounttest::Fixture f;
+    testsupport::AccountFixture f;
     auto w = f.open(0);
     QVERIFY(f.server.waitForClients(1));
     QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith("HQYH"); }));
@@ -235,7 +223,7 @@ void TestHostileReplies::submissionWindow()
     w->选择夹1->setCurrentIndex(1);
     w->显示表格->setGridRowCount(1);
     QTest::mouseClick(w->获取列表, Qt::LeftButton);
-    QVERIFY(f.waitFor([&] { return holds(*w->显示表格, QStringLiteral("古诗教案.pdf")); }));
+    QVERIFY(f.waitFor([&] { return gridtext::holds(*w->显示表格, QStringLiteral("古诗教案.pdf")); }));
 }
 
 void TestHostileReplies::reviewWindow()
@@ -256,7 +244,7 @@ void TestHostileReplies::reviewWindow()
     f.prompts.shown.clear();
     w->显示表格->setGridRowCount(1);
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("获取未审列表")), Qt::LeftButton);
-    QVERIFY(f.waitFor([&] { return holds(*w->显示表格, QStringLiteral("古诗教案.pdf")); }, 60000));
+    QVERIFY(f.waitFor([&] { return gridtext::holds(*w->显示表格, QStringLiteral("古诗教案.pdf")); }, 60000));
     w->close();
 }
 

@@ -4,14 +4,15 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace submission;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 core::ColumnEntry entry(const char *name, const char *mark, const char *parent)
 {
-    return {u(name), u(mark), u(parent)};
+    return {QString::fromUtf8(name), QString::fromUtf8(mark), QString::fromUtf8(parent)};
 }
 
 // A tree with a name at two places (一年级 under 语文 and under 数学), a second-level name that
@@ -34,7 +35,7 @@ ColumnTable tree()
 QStringList row(const char *title, const char *c1, const char *c2, const char *c3, const char *type,
                 const char *reviewer)
 {
-    return {u(title), u(c1), u(c2), u(c3), u(type), u(reviewer), u("公开"), u("/home/a/") + u(title)};
+    return {QString::fromUtf8(title), QString::fromUtf8(c1), QString::fromUtf8(c2), QString::fromUtf8(c3), QString::fromUtf8(type), QString::fromUtf8(reviewer), u"公开"_s, u"/home/a/"_s + QString::fromUtf8(title)};
 }
 
 using Writes = QList<std::pair<int, QString>>;
@@ -53,17 +54,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("first level: marked 1, in table order")
-            << 1 << QString() << QStringList{u("教学资源"), u("学校新闻"), u("数学"), u("丂啊罩園地")};
-        QTest::newRow("first level ignores the title") << 1 << u("x.pdf")
-                                                       << QStringList{u("教学资源"), u("学校新闻"), u("数学"),
-                                                                      u("丂啊罩園地")};
-        QTest::newRow("second level under its parent") << 2 << u("教学资源") << QStringList{u("语文"), u("数学")};
-        QTest::newRow("third level under its parent") << 3 << u("语文") << QStringList{u("一年级"), u("二年级")};
-        QTest::newRow("full GBK range names") << 3 << u("億乗啊侣") << QStringList{u("齄啊压亊")};
-        QTest::newRow("blank parent: empty list") << 2 << u("   ") << QStringList{};
-        QTest::newRow("parent compared exactly") << 2 << u(" 教学资源") << QStringList{};
-        QTest::newRow("unknown parent") << 3 << u("英语") << QStringList{};
-        QTest::newRow("type column has none here") << 4 << u("x") << QStringList{};
+            << 1 << QString() << QStringList{u"教学资源"_s, u"学校新闻"_s, u"数学"_s, u"丂啊罩園地"_s};
+        QTest::newRow("first level ignores the title") << 1 << u"x.pdf"_s
+                                                       << QStringList{u"教学资源"_s, u"学校新闻"_s, u"数学"_s,
+                                                                      u"丂啊罩園地"_s};
+        QTest::newRow("second level under its parent") << 2 << u"教学资源"_s << QStringList{u"语文"_s, u"数学"_s};
+        QTest::newRow("third level under its parent") << 3 << u"语文"_s << QStringList{u"一年级"_s, u"二年级"_s};
+        QTest::newRow("full GBK range names") << 3 << u"億乗啊侣"_s << QStringList{u"齄啊压亊"_s};
+        QTest::newRow("blank parent: empty list") << 2 << u"   "_s << QStringList{};
+        QTest::newRow("parent compared exactly") << 2 << u" 教学资源"_s << QStringList{};
+        QTest::newRow("unknown parent") << 3 << u"英语"_s << QStringList{};
+        QTest::newRow("type column has none here") << 4 << u"x"_s << QStringList{};
     }
     void columnChoicesFollowTheRow()
     {
@@ -78,7 +79,7 @@ private Q_SLOTS:
         const ColumnTable empty(core::kColumnTableSize);
         QVERIFY(columnChoices(empty, 1, {}).isEmpty());
         const CellCheck c = submission::validateEditedCell(row("a.pdf", "教学资源", "", "", "", ""), 1, 1, empty, {});
-        QCOMPARE(c.message, u("栏目名称必需从列表中选取"));
+        QCOMPARE(c.message, u"栏目名称必需从列表中选取"_s);
         QCOMPARE(c.writes, (Writes{{1, QString()}}));
     }
 
@@ -90,9 +91,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("reviewers");
         QTest::addColumn<CellCheck>("expected");
 
-        const QStringList reviewers{u("李主任"), u("赵老师")};
-        const QString refusedColumn = u("栏目名称必需从列表中选取");
-        const QString refusedReviewer = u("指定审核必需从列表中选取");
+        const QStringList reviewers{u"李主任"_s, u"赵老师"_s};
+        const QString refusedColumn = u"栏目名称必需从列表中选取"_s;
+        const QString refusedReviewer = u"指定审核必需从列表中选取"_s;
 
         QTest::newRow("first level accepted clears the levels below")
             << row("a.pdf", "教学资源", "语文", "一年级", ".swf", "") << 1 << 1 << reviewers
@@ -115,11 +116,11 @@ private Q_SLOTS:
         QTest::newRow("full GBK range levels")
             << row("a.pdf", "丂啊罩園地", "億乗啊侣", "齄啊压亊", "", "") << 1 << 3 << reviewers << CellCheck{};
         QTest::newRow("type refused") << row("a.doc", "", "", "", ".xls", "") << 1 << 4 << reviewers
-                                      << CellCheck{u("此文件不能转XLS"), {{4, QString()}}};
+                                      << CellCheck{u"此文件不能转XLS"_s, {{4, QString()}}};
         QTest::newRow("type corrected silently") << row("clip.flv", "", "", "", ".pdf", "") << 1 << 4 << reviewers
-                                                 << CellCheck{{}, {{4, u(".flv")}}};
+                                                 << CellCheck{{}, {{4, u".flv"_s}}};
         QTest::newRow("type corrected with a box") << row("song.wma", "", "", "", ".swf", "") << 1 << 4 << reviewers
-                                                   << CellCheck{u("WMA文件不能转SWF"), {{4, u(".wma")}}};
+                                                   << CellCheck{u"WMA文件不能转SWF"_s, {{4, u".wma"_s}}};
         QTest::newRow("type accepted") << row("photo.jpg", "", "", "", ".swf", "") << 1 << 4 << reviewers
                                        << CellCheck{};
         QTest::newRow("reviewer in row 1 goes to every row")
@@ -131,13 +132,19 @@ private Q_SLOTS:
         QTest::newRow("group name without reviewers")
             << row("a.pdf", "", "", "", "", "3组") << 2 << 5 << QStringList{}
             << CellCheck{refusedReviewer, {{5, QString()}}};
+        QTest::newRow("1组, the first group")
+            << row("a.pdf", "", "", "", "", "1组") << 2 << 5 << reviewers << CellCheck{{}, {}, true, false};
+        QTest::newRow("15组, the last group")
+            << row("a.pdf", "", "", "", "", "15组") << 2 << 5 << reviewers << CellCheck{{}, {}, true, false};
+        QTest::newRow("0组 is no group") << row("a.pdf", "", "", "", "", "0组") << 1 << 5 << reviewers
+                                        << CellCheck{refusedReviewer, {{5, QString()}}};
         QTest::newRow("16组 is no group") << row("a.pdf", "", "", "", "", "16组") << 1 << 5 << reviewers
                                          << CellCheck{refusedReviewer, {{5, QString()}}};
         QTest::newRow("unknown reviewer") << row("a.pdf", "", "", "", "", "王校长") << 1 << 5 << reviewers
                                           << CellCheck{refusedReviewer, {{5, QString()}}};
         QTest::newRow("title never checked") << row("a.pdf", "", "", "", "", "") << 1 << 0 << reviewers << CellCheck{};
         QTest::newRow("permission never checked")
-            << QStringList{u("a.pdf"), {}, {}, {}, {}, {}, u("随便"), {}} << 1 << 6 << reviewers << CellCheck{};
+            << QStringList{u"a.pdf"_s, {}, {}, {}, {}, {}, u"随便"_s, {}} << 1 << 6 << reviewers << CellCheck{};
         QTest::newRow("title row never checked")
             << row("a.pdf", "语文", "", "", "", "") << 0 << 1 << reviewers << CellCheck{};
     }
@@ -155,25 +162,17 @@ private Q_SLOTS:
         QCOMPARE(got.reviewerToEveryRow, expected.reviewerToEveryRow);
     }
 
-    void groupNamesAreFifteen()
-    {
-        const QStringList g = groupNames();
-        QCOMPARE(g.size(), 15);
-        QCOMPARE(g.first(), u("1组"));
-        QCOMPARE(g.last(), u("15组"));
-    }
-
     void fillDown_data()
     {
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QStringList>("filled");
         QTest::newRow("A, blank, blank, B, blank")
-            << QStringList{u("A"), {}, {}, u("B"), {}} << QStringList{u("A"), u("A"), u("A"), u("B"), u("B")};
+            << QStringList{u"A"_s, {}, {}, u"B"_s, {}} << QStringList{u"A"_s, u"A"_s, u"A"_s, u"B"_s, u"B"_s};
         QTest::newRow("inner space reaches below without it")
-            << QStringList{u("教学 资源"), u("  ")} << QStringList{u("教学 资源"), u("教学资源")};
+            << QStringList{u"教学 资源"_s, u"  "_s} << QStringList{u"教学 资源"_s, u"教学资源"_s};
         QTest::newRow("blank cells above the first value stay")
-            << QStringList{{}, u(" "), u("语文"), {}} << QStringList{{}, u(" "), u("语文"), u("语文")};
-        QTest::newRow("one row") << QStringList{u("A")} << QStringList{u("A")};
+            << QStringList{{}, u" "_s, u"语文"_s, {}} << QStringList{{}, u" "_s, u"语文"_s, u"语文"_s};
+        QTest::newRow("one row") << QStringList{u"A"_s} << QStringList{u"A"_s};
         QTest::newRow("no rows") << QStringList{} << QStringList{};
     }
     void fillDown()
@@ -187,11 +186,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QStringList>("copied");
-        QTest::newRow("row 1 to every row") << QStringList{u(".pdf"), u(" .jpg"), {}}
-                                            << QStringList{u(".pdf"), u(".pdf"), u(".pdf")};
-        QTest::newRow("row 1 keeps its spaces") << QStringList{u(" .pdf "), u(".jpg")}
-                                                << QStringList{u(" .pdf "), u(".pdf")};
-        QTest::newRow("empty row 1 empties the rest") << QStringList{{}, u(".jpg"), u(".mp3")}
+        QTest::newRow("row 1 to every row") << QStringList{u".pdf"_s, u" .jpg"_s, {}}
+                                            << QStringList{u".pdf"_s, u".pdf"_s, u".pdf"_s};
+        QTest::newRow("row 1 keeps its spaces") << QStringList{u" .pdf "_s, u".jpg"_s}
+                                                << QStringList{u" .pdf "_s, u".pdf"_s};
+        QTest::newRow("empty row 1 empties the rest") << QStringList{{}, u".jpg"_s, u".mp3"_s}
                                                       << QStringList{{}, {}, {}};
     }
     void copyType()

@@ -2,21 +2,20 @@
 // deletion answers, the existence answer, the page address and the abort words.
 #include "submission/replyrules.h"
 
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace submission;
 using wire::gbk;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QByteArray listReply(const char *word, const QByteArray &payload)
-{
-    return QByteArray(word) + gbk("≌") + wire::digestText(payload) + gbk("≌") + payload;
-}
+using listreply::listReply;
 
 QByteArray fileRecord(const char *number, const char *name, const char *first, const char *second)
 {
@@ -34,7 +33,7 @@ class TestReplyRules : public QObject {
 private Q_SLOTS:
     void emptyListIsRecognisedFirst()
     {
-        const SubmittedListFill fill = submittedListFill(gbk("YJLB≌") + wire::digestText({}) + gbk("≌"));
+        const SubmittedListFill fill = submittedListFill(listReply("YJLB", {}));
         QCOMPARE(fill.check, wire::ListCheck::Empty);
     }
 
@@ -62,16 +61,16 @@ private Q_SLOTS:
         QCOMPARE(fill.rowCount, 4);
         QCOMPARE(fill.rows.size(), 3);
         QCOMPARE(fill.rows.at(0).row, 3); // A, the first record, at the bottom
-        QCOMPARE(fill.rows.at(0).cells.at(1), u("A.pdf"));
+        QCOMPARE(fill.rows.at(0).cells.at(1), u"A.pdf"_s);
         QCOMPARE(fill.rows.at(0).firstLevelColour, kRed);
         QCOMPARE(fill.rows.at(0).secondLevelColour, kBlack);
         QCOMPARE(fill.rows.at(1).row, 2);
         QCOMPARE(fill.rows.at(1).firstLevelColour, kBlack);
         QCOMPARE(fill.rows.at(1).secondLevelColour, kRed);
         QCOMPARE(fill.rows.at(2).row, 1);
-        QCOMPARE(fill.rows.at(2).cells.at(1), u("C.pdf"));
+        QCOMPARE(fill.rows.at(2).cells.at(1), u"C.pdf"_s);
         QCOMPARE(fill.rows.at(2).cells.size(), kSubmittedColumns);
-        QCOMPARE(fill.rows.at(2).cells.at(11), u(" "));
+        QCOMPARE(fill.rows.at(2).cells.at(11), u" "_s);
     }
 
     void shortRecordsAreSkipped()
@@ -91,11 +90,11 @@ private Q_SLOTS:
         const auto table = columnTableFill(listReply("LMLB", payload));
         QVERIFY(table.has_value());
         QCOMPARE(table->size(), core::kColumnTableSize);
-        QCOMPARE(table->at(0).columnName, u("教学资源"));
-        QCOMPARE(table->at(0).levelMark, u("1"));
+        QCOMPARE(table->at(0).columnName, u"教学资源"_s);
+        QCOMPARE(table->at(0).levelMark, u"1"_s);
         QCOMPARE(table->at(1).columnName, QString()); // too short: left empty
-        QCOMPARE(table->at(2).parentName, u("教学资源"));
-        QCOMPARE(table->at(3).columnName, u("丂啊罩園地"));
+        QCOMPARE(table->at(2).parentName, u"教学资源"_s);
+        QCOMPARE(table->at(3).columnName, u"丂啊罩園地"_s);
         QCOMPARE(table->at(4).columnName, QString());
     }
 
@@ -107,8 +106,8 @@ private Q_SLOTS:
         const auto table = columnTableFill(listReply("LMLB", payload));
         QVERIFY(table.has_value());
         QCOMPARE(table->size(), 500);
-        QCOMPARE(table->at(0).columnName, u("1"));
-        QCOMPARE(table->at(499).columnName, u("500"));
+        QCOMPARE(table->at(0).columnName, u"1"_s);
+        QCOMPARE(table->at(499).columnName, u"500"_s);
     }
 
     void emptyColumnTreeIsValid()
@@ -150,13 +149,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("answeredRow");
         QTest::addColumn<QString>("asked");
         QTest::addColumn<int>("deleted");
-        const QStringList list{u("文件编号"), u("7"), u("5"), u("3")};
-        QTest::newRow("row still holds the file") << list << 2 << u("5") << 2;
-        QTest::newRow("re-sorted: the row holding the file") << list << 1 << u("5") << 2;
-        QTest::newRow("file gone: none") << list << 2 << u("9") << -1;
-        QTest::newRow("row out of range, file listed") << list << 9 << u("3") << 3;
-        QTest::newRow("row 0 is the title") << list << 0 << u("文件编号") << -1;
-        QTest::newRow("row out of range, file gone") << list << 4 << u("4") << -1;
+        const QStringList list{u"文件编号"_s, u"7"_s, u"5"_s, u"3"_s};
+        QTest::newRow("row still holds the file") << list << 2 << u"5"_s << 2;
+        QTest::newRow("re-sorted: the row holding the file") << list << 1 << u"5"_s << 2;
+        QTest::newRow("file gone: none") << list << 2 << u"9"_s << -1;
+        QTest::newRow("row out of range, file listed") << list << 9 << u"3"_s << 3;
+        QTest::newRow("row 0 is the title") << list << 0 << u"文件编号"_s << -1;
+        QTest::newRow("row out of range, file gone") << list << 4 << u"4"_s << -1;
     }
     void rowToDelete()
     {
@@ -181,9 +180,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("opened"); // empty: "打开失败！"
-        QTest::newRow("http") << gbk("FBWZ≌http://127.0.0.1/page/4.html") << u("http://127.0.0.1/page/4.html");
+        QTest::newRow("http") << gbk("FBWZ≌http://127.0.0.1/page/4.html") << u"http://127.0.0.1/page/4.html"_s;
         QTest::newRow("https upper case") << gbk("FBWZ≌HTTPS://school.example/a?b=1")
-                                          << u("HTTPS://school.example/a?b=1");
+                                          << u"HTTPS://school.example/a?b=1"_s;
         QTest::newRow("no address field") << gbk("FBWZ") << QString();
         QTest::newRow("two fields after the word") << gbk("FBWZ≌http://a/≌x") << QString();
         QTest::newRow("file address") << gbk("FBWZ≌file:///etc/passwd") << QString();
@@ -209,15 +208,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("underReview");
         QTest::addColumn<bool>("flagsAfterMessage");
         QTest::addColumn<bool>("closeAfter");
-        QTest::newRow("信息不全") << gbk("信息不全") << u("信息不全") << true << false << false << false;
-        QTest::newRow("文件不存在") << gbk("文件不存在") << u("服务器此文件不存在或者读取错误") << false << false << false
+        QTest::newRow("信息不全") << gbk("信息不全") << u"信息不全"_s << true << false << false << false;
+        QTest::newRow("文件不存在") << gbk("文件不存在") << u"服务器此文件不存在或者读取错误"_s << false << false << false
                                  << false;
-        QTest::newRow("写文件错") << gbk("写文件错") << u("写文件错") << true << false << false << false;
-        QTest::newRow("写入失败") << gbk("写入失败") << u("写入失败") << true << false << false << false;
-        QTest::newRow("服务器忙") << gbk("服务器忙") << u("服务器忙，请稍后再试……") << false << false << false << false;
-        QTest::newRow("文件正在审核") << gbk("文件正在审核") << u("此文件正在审核，不能修改！") << false << true << false
+        QTest::newRow("写文件错") << gbk("写文件错") << u"写文件错"_s << true << false << false << false;
+        QTest::newRow("写入失败") << gbk("写入失败") << u"写入失败"_s << true << false << false << false;
+        QTest::newRow("服务器忙") << gbk("服务器忙") << u"服务器忙，请稍后再试……"_s << false << false << false << false;
+        QTest::newRow("文件正在审核") << gbk("文件正在审核") << u"此文件正在审核，不能修改！"_s << false << true << false
                                    << true;
-        QTest::newRow("文件正在修改") << gbk("文件正在修改") << u("此文件有人正在提交，请稍后再试……") << false << false
+        QTest::newRow("文件正在修改") << gbk("文件正在修改") << u"此文件有人正在提交，请稍后再试……"_s << false << false
                                    << true << true;
     }
     void abortWords()

@@ -3,6 +3,7 @@
 #include "platform/grid.h"
 #include "submission/submissionwindow.h"
 #include "support/windowfixture.h"
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 #include "wire/transfer.h"
@@ -21,17 +22,15 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 using submission::SubmissionWindow;
 using testsupport::WindowFixture;
 using wire::gbk;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QByteArray listReply(const char *word, const QByteArray &payload)
-{
-    return QByteArray(word) + gbk("≌") + wire::digestText(payload) + gbk("≌") + payload;
-}
+using listreply::listReply;
 
 QByteArray listRecord(const char *number, const char *name, const char *first, const char *second)
 {
@@ -122,44 +121,44 @@ private Q_SLOTS:
     void opensDisabledThenTakesTheColumnTree()
     {
         WindowFixture f;
-        QVERIFY(f.loginAs(u("张老师")));
+        QVERIFY(f.loginAs(u"张老师"_s));
         SubmissionWindow w(f.session(), f.services, f.state->submission, nullptr);
-        QCOMPARE(w.windowTitle(), u("文件导入管理"));
+        QCOMPARE(w.windowTitle(), u"文件导入管理"_s);
         QVERIFY(!w.选择夹1->isEnabled());
-        QCOMPARE(w.状态->text(), u("连接服务器成功，正在更新栏目信息……"));
+        QCOMPARE(w.状态->text(), u"连接服务器成功，正在更新栏目信息……"_s);
         QVERIFY(f.waitForReceived(QByteArrayLiteral("HQLM")));
         QTRY_VERIFY(w.选择夹1->isEnabled());
-        QCOMPARE(w.状态->text(), u("更新栏目成功！"));
+        QCOMPARE(w.状态->text(), u"更新栏目成功！"_s);
         QCOMPARE(f.received(), QList<QByteArray>{QByteArrayLiteral("HQLM")});
-        QCOMPARE(f.session().columnTable().at(12).columnName, u("丂啊罩園地"));
-        QCOMPARE(f.session().columnTable().at(14).parentName, u("億乗啊侣"));
+        QCOMPARE(f.session().columnTable().at(12).columnName, u"丂啊罩園地"_s);
+        QCOMPARE(f.session().columnTable().at(14).parentName, u"億乗啊侣"_s);
 
         // The import grid as the window sets it up.
         platform::Grid *g = w.高级表格1;
         QCOMPARE(g->gridRowCount(), 1);
-        const QStringList titles{u("文件标题"), u("一级栏目"), u("二级栏目"), u("三级栏目"),
-                                 u("发布类型"), u("指定审核"), u("参考权限"), u("文件地址")};
+        const QStringList titles{u"文件标题"_s, u"一级栏目"_s, u"二级栏目"_s, u"三级栏目"_s,
+                                 u"发布类型"_s, u"指定审核"_s, u"参考权限"_s, u"文件地址"_s};
         const QList<int> widths{300, 100, 150, 150, 100, 100, 100, 500};
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(g->cellText(0, c), titles.at(c));
             QCOMPARE(g->gridColumnWidth(c), widths.at(c));
         }
-        QCOMPARE(g->dropDownItems(4), (QStringList{u(".swf"), u(".pdf"), u(".jpg"), u(".jpeg"), u(".flv"),
-                                                   u(".xls"), u(".xlsx"), u(".wma"), u(".mp3")}));
-        QCOMPARE(g->dropDownItems(5), (QStringList{u("admin"), u("李主任"), u("赵老师")}));
-        QCOMPARE(g->dropDownItems(6), (QStringList{u("公开"), u("专家")}));
+        QCOMPARE(g->dropDownItems(4), (QStringList{u".swf"_s, u".pdf"_s, u".jpg"_s, u".jpeg"_s, u".flv"_s,
+                                                   u".xls"_s, u".xlsx"_s, u".wma"_s, u".mp3"_s}));
+        QCOMPARE(g->dropDownItems(5), (QStringList{u"admin"_s, u"李主任"_s, u"赵老师"_s}));
+        QCOMPARE(g->dropDownItems(6), (QStringList{u"公开"_s, u"专家"_s}));
         QVERIFY(!w.相同覆盖->isVisible());
         QVERIFY(!w.进度条2->isVisible());
 
         // The double runs two review levels: both status columns show.
         for (platform::Grid *list : {w.显示表格, w.显示表格1}) {
-            QCOMPARE(list->cellText(0, 4), u("一级审核"));
-            QCOMPARE(list->cellText(0, 5), u("二级审核"));
+            QCOMPARE(list->cellText(0, 4), u"一级审核"_s);
+            QCOMPARE(list->cellText(0, 5), u"二级审核"_s);
             QCOMPARE(list->gridColumnWidth(5), 60);
-            QCOMPARE(list->cellText(0, 11), u("三级栏目"));
+            QCOMPARE(list->cellText(0, 11), u"三级栏目"_s);
         }
         QCOMPARE(w.下载框->columnCount(), 9);
-        QCOMPARE(w.下载框->headerItem()->text(2), u("状态"));
+        QCOMPARE(w.下载框->headerItem()->text(2), u"状态"_s);
         QVERIFY(w.下载框->isColumnHidden(3) && w.下载框->isColumnHidden(8) && !w.下载框->isColumnHidden(2));
 
         // The tab switch shows and hides the list; the cover is left alone.
@@ -181,11 +180,11 @@ private Q_SLOTS:
     {
         WindowFixture f;
         f.server.setReviewMode(gbk("一级审核"));
-        QVERIFY(f.loginAs(u("张老师")));
+        QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
         for (platform::Grid *list : {o.window->显示表格, o.window->显示表格1}) {
-            QCOMPARE(list->cellText(0, 4), u("审核状态"));
+            QCOMPARE(list->cellText(0, 4), u"审核状态"_s);
             QCOMPARE(list->gridColumnWidth(5), 0);
         }
     }
@@ -208,7 +207,7 @@ private Q_SLOTS:
         closed.close();
         f.session().setServerPort(port);
         SubmissionWindow w(f.session(), f.services, f.state->submission, nullptr);
-        QCOMPARE(w.状态->text(), u("连接服务器失败，请与管理员联系！"));
+        QCOMPARE(w.状态->text(), u"连接服务器失败，请与管理员联系！"_s);
         QTest::qWait(100);
         QVERIFY(!w.选择夹1->isEnabled());
         // The frame still closes it.
@@ -225,7 +224,7 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         QCOMPARE(f.received(), (QList<QByteArray>{"HQLM", "HQLM", "HQLM"}));
-        QCOMPARE(o.window->状态->text(), u("更新栏目成功！"));
+        QCOMPARE(o.window->状态->text(), u"更新栏目成功！"_s);
     }
 
     void treeOf501RecordsKeepsFiveHundred()
@@ -239,22 +238,22 @@ private Q_SLOTS:
         QVERIFY(o.ready);
         const QVector<core::ColumnEntry> &table = f.session().columnTable();
         QCOMPARE(table.size(), 500);
-        QCOMPARE(table.at(499).columnName, u("500"));
-        QCOMPARE(o.window->状态->text(), u("更新栏目成功！"));
+        QCOMPARE(table.at(499).columnName, u"500"_s);
+        QCOMPARE(o.window->状态->text(), u"更新栏目成功！"_s);
     }
 
     void importsFilesThroughTheDialog()
     {
         WindowFixture f;
-        QVERIFY(f.loginAs(u("张老师")));
-        QVERIFY(f.writeGbk(u("sys1.ini"), u("[服务器]\r\n服务器IP=127.0.0.1\r\n指定审核=李主任\r\n")));
-        const QStringList names{u("报告.PDF"), u("a.flv"), u("公开课实录.flv"), u("大文件.doc"), u("整好.jpg")};
+        QVERIFY(f.loginAs(u"张老师"_s));
+        QVERIFY(f.writeGbk(u"sys1.ini"_s, u"[服务器]\r\n服务器IP=127.0.0.1\r\n指定审核=李主任\r\n"_s));
+        const QStringList names{u"报告.PDF"_s, u"a.flv"_s, u"公开课实录.flv"_s, u"大文件.doc"_s, u"整好.jpg"_s};
         QStringList paths;
         for (const QString &n : names) {
             QFile file(f.path(n));
             QVERIFY(file.open(QIODevice::WriteOnly));
             // Sizes are written sparse: only the one and the other side of the red mark.
-            QVERIFY(file.resize(n == u("大文件.doc") ? 50000001 : n == u("整好.jpg") ? 50000000 : 10));
+            QVERIFY(file.resize(n == u"大文件.doc"_s ? 50000001 : n == u"整好.jpg"_s ? 50000000 : 10));
             paths << f.path(n);
         }
         Opened o = open(f);
@@ -264,32 +263,32 @@ private Q_SLOTS:
         QTest::mouseClick(w.导入按钮, Qt::LeftButton);
 
         QCOMPARE(f.prompts.shown.size(), 2);
-        QCOMPARE(f.prompts.shown.at(0).kind, u("openFiles"));
-        QCOMPARE(f.prompts.shown.at(0).title, u("请选择文件（可以多选）："));
-        QCOMPARE(f.prompts.shown.at(0).filter, u("Jpg-Pdf-Flv-Swf-Wma-mp3-Office文件 (*.jpg *.jpeg *.pdf *.flv *.swf "
-                                                 "*.wma *.mp3 *.doc *.docx *.xls *.xlsx *.ppt *.pptx)"));
-        QCOMPARE(f.prompts.shown.at(1).kind, u("selfClosing"));
-        QCOMPARE(f.prompts.shown.at(1).text, u("视频的标题不能少于5个字！"));
-        QCOMPARE(f.prompts.shown.at(1).title, u("提示！"));
+        QCOMPARE(f.prompts.shown.at(0).kind, u"openFiles"_s);
+        QCOMPARE(f.prompts.shown.at(0).title, u"请选择文件（可以多选）："_s);
+        QCOMPARE(f.prompts.shown.at(0).filter, u"Jpg-Pdf-Flv-Swf-Wma-mp3-Office文件 (*.jpg *.jpeg *.pdf *.flv *.swf "
+                                                 "*.wma *.mp3 *.doc *.docx *.xls *.xlsx *.ppt *.pptx)"_s);
+        QCOMPARE(f.prompts.shown.at(1).kind, u"selfClosing"_s);
+        QCOMPARE(f.prompts.shown.at(1).text, u"视频的标题不能少于5个字！"_s);
+        QCOMPARE(f.prompts.shown.at(1).title, u"提示！"_s);
 
         platform::Grid *g = w.高级表格1;
-        QCOMPARE(column(g, 0), (QStringList{u("报告.PDF"), u("公开课实录.flv"), u("大文件.doc"), u("整好.jpg")}));
-        QCOMPARE(column(g, 4), (QStringList{u(".swf"), u(".flv"), u(".swf"), u(".jpg")}));
-        QCOMPARE(column(g, 5), QStringList(4, u("李主任")));
-        QCOMPARE(column(g, 6), QStringList(4, u("公开")));
+        QCOMPARE(column(g, 0), (QStringList{u"报告.PDF"_s, u"公开课实录.flv"_s, u"大文件.doc"_s, u"整好.jpg"_s}));
+        QCOMPARE(column(g, 4), (QStringList{u".swf"_s, u".flv"_s, u".swf"_s, u".jpg"_s}));
+        QCOMPARE(column(g, 5), QStringList(4, u"李主任"_s));
+        QCOMPARE(column(g, 6), QStringList(4, u"公开"_s));
         QCOMPARE(g->cellText(1, 7), paths.at(0));
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(g->cellTextColor(3, c), quint32(0x0000FF));
             QCOMPARE(g->cellTextColor(4, c), quint32(0));
         }
-        QCOMPARE(w.状态->text(), u("共有文件:4个"));
+        QCOMPARE(w.状态->text(), u"共有文件:4个"_s);
 
         // A saved reviewer who no longer reviews is not filled in; the count includes earlier rows.
-        QVERIFY(f.writeGbk(u("sys1.ini"), u("[服务器]\r\n指定审核=王校长\r\n")));
+        QVERIFY(f.writeGbk(u"sys1.ini"_s, u"[服务器]\r\n指定审核=王校长\r\n"_s));
         f.prompts.openFilesAnswers = {{paths.at(0)}};
         QTest::mouseClick(w.导入按钮, Qt::LeftButton);
         QCOMPARE(g->cellText(5, 5), QString());
-        QCOMPARE(w.状态->text(), u("共有文件:5个"));
+        QCOMPARE(w.状态->text(), u"共有文件:5个"_s);
 
         // Cancelling the dialog changes nothing.
         QTest::mouseClick(w.导入按钮, Qt::LeftButton);
@@ -299,72 +298,72 @@ private Q_SLOTS:
     void columnPickersFollowTheRow()
     {
         WindowFixture f;
-        QVERIFY(f.loginAs(u("张老师")));
+        QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
         platform::Grid *g = o.window->高级表格1;
         g->setGridRowCount(2);
-        g->setCellText(1, 0, u("报告.pdf"));
+        g->setCellText(1, 0, u"报告.pdf"_s);
 
         QCOMPARE(enterCell(g, 1, 1),
-                 (QStringList{u("教学资源"), u("学校新闻"), u("教研活动"), u("丂啊罩園地")}));
+                 (QStringList{u"教学资源"_s, u"学校新闻"_s, u"教研活动"_s, u"丂啊罩園地"_s}));
         QTest::keyClick(openCombo(g), Qt::Key_Escape);
         QVERIFY(WindowFixture::waitFor([&] { return !openCombo(g); }));
         QCOMPARE(enterCell(g, 1, 2), QStringList{}); // no first level yet
         QTest::keyClick(openCombo(g), Qt::Key_Escape);
         QVERIFY(WindowFixture::waitFor([&] { return !openCombo(g); }));
 
-        QVERIFY(commitCell(g, 1, 1, u("丂啊罩園地")));
-        QCOMPARE(enterCell(g, 1, 2), QStringList{u("億乗啊侣")});
+        QVERIFY(commitCell(g, 1, 1, u"丂啊罩園地"_s));
+        QCOMPARE(enterCell(g, 1, 2), QStringList{u"億乗啊侣"_s});
         QTest::keyClick(openCombo(g), Qt::Key_Escape);
         QVERIFY(WindowFixture::waitFor([&] { return !openCombo(g); }));
-        QVERIFY(commitCell(g, 1, 2, u("億乗啊侣")));
-        QCOMPARE(enterCell(g, 1, 3), (QStringList{u("齄啊压亊"), u("啊亓亐〓")}));
+        QVERIFY(commitCell(g, 1, 2, u"億乗啊侣"_s));
+        QCOMPARE(enterCell(g, 1, 3), (QStringList{u"齄啊压亊"_s, u"啊亓亐〓"_s}));
         QTest::keyClick(openCombo(g), Qt::Key_Escape);
         QVERIFY(WindowFixture::waitFor([&] { return !openCombo(g); }));
-        QVERIFY(commitCell(g, 1, 3, u("啊亓亐〓")));
-        QCOMPARE(g->cellText(1, 3), u("啊亓亐〓"));
+        QVERIFY(commitCell(g, 1, 3, u"啊亓亐〓"_s));
+        QCOMPARE(g->cellText(1, 3), u"啊亓亐〓"_s);
         QVERIFY(f.prompts.shown.isEmpty());
 
         // Committing the same first level again empties the levels below it.
-        QVERIFY(commitCell(g, 1, 1, u("丂啊罩園地")));
+        QVERIFY(commitCell(g, 1, 1, u"丂啊罩園地"_s));
         QCOMPARE(g->cellText(1, 2), QString());
         QCOMPARE(g->cellText(1, 3), QString());
 
         // A typed name that is not in the tree under its parent is refused.
-        QVERIFY(commitCell(g, 1, 2, u("语文")));
-        QCOMPARE(f.prompts.texts(), QStringList{u("栏目名称必需从列表中选取")});
+        QVERIFY(commitCell(g, 1, 2, u"语文"_s));
+        QCOMPARE(f.prompts.texts(), QStringList{u"栏目名称必需从列表中选取"_s});
         QCOMPARE(g->cellText(1, 2), QString());
-        QCOMPARE(g->cellText(1, 1), u("丂啊罩園地"));
+        QCOMPARE(g->cellText(1, 1), u"丂啊罩園地"_s);
     }
 
     void typeAndReviewerChecks()
     {
         WindowFixture f;
-        QVERIFY(f.loginAs(u("张老师")));
+        QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
         platform::Grid *g = o.window->高级表格1;
         g->setGridRowCount(4);
-        g->setCellText(1, 0, u("歌.wma"));
-        g->setCellText(2, 0, u("a.doc"));
-        g->setCellText(3, 0, u("clip.flv"));
+        g->setCellText(1, 0, u"歌.wma"_s);
+        g->setCellText(2, 0, u"a.doc"_s);
+        g->setCellText(3, 0, u"clip.flv"_s);
 
-        QVERIFY(commitCell(g, 1, 4, u(".swf")));
-        QVERIFY(commitCell(g, 2, 4, u(".xls")));
-        QVERIFY(commitCell(g, 3, 4, u(".pdf")));
-        QCOMPARE(f.prompts.texts(), (QStringList{u("WMA文件不能转SWF"), u("此文件不能转XLS")}));
-        QCOMPARE(column(g, 4), (QStringList{u(".wma"), QString(), u(".flv")}));
+        QVERIFY(commitCell(g, 1, 4, u".swf"_s));
+        QVERIFY(commitCell(g, 2, 4, u".xls"_s));
+        QVERIFY(commitCell(g, 3, 4, u".pdf"_s));
+        QCOMPARE(f.prompts.texts(), (QStringList{u"WMA文件不能转SWF"_s, u"此文件不能转XLS"_s}));
+        QCOMPARE(column(g, 4), (QStringList{u".wma"_s, QString(), u".flv"_s}));
 
         // A reviewer set in row 1 goes to every row; elsewhere to its own row only. Both are saved.
-        QVERIFY(commitCell(g, 1, 5, u("李主任")));
-        QCOMPARE(column(g, 5), QStringList(3, u("李主任")));
-        QCOMPARE(f.read(u("sys1.ini")), gbk("[服务器]\r\n服务器IP=127.0.0.1\r\n指定审核=李主任\r\n"));
-        QVERIFY(commitCell(g, 3, 5, u("3组")));
-        QCOMPARE(column(g, 5), (QStringList{u("李主任"), u("李主任"), u("3组")}));
-        QVERIFY(f.read(u("sys1.ini")).contains(gbk("指定审核=3组")));
-        QVERIFY(commitCell(g, 2, 5, u("王校长")));
-        QCOMPARE(f.prompts.texts().last(), u("指定审核必需从列表中选取"));
+        QVERIFY(commitCell(g, 1, 5, u"李主任"_s));
+        QCOMPARE(column(g, 5), QStringList(3, u"李主任"_s));
+        QCOMPARE(f.read(u"sys1.ini"_s), gbk("[服务器]\r\n服务器IP=127.0.0.1\r\n指定审核=李主任\r\n"));
+        QVERIFY(commitCell(g, 3, 5, u"3组"_s));
+        QCOMPARE(column(g, 5), (QStringList{u"李主任"_s, u"李主任"_s, u"3组"_s}));
+        QVERIFY(f.read(u"sys1.ini"_s).contains(gbk("指定审核=3组")));
+        QVERIFY(commitCell(g, 2, 5, u"王校长"_s));
+        QCOMPARE(f.prompts.texts().last(), u"指定审核必需从列表中选取"_s);
         QCOMPARE(g->cellText(2, 5), QString());
     }
 
@@ -376,8 +375,8 @@ private Q_SLOTS:
         QVERIFY(o.ready);
         platform::Grid *g = o.window->高级表格1;
         g->setGridRowCount(2);
-        QVERIFY(commitCell(g, 1, 5, u("3组")));
-        QCOMPARE(f.prompts.texts(), QStringList{u("指定审核必需从列表中选取")});
+        QVERIFY(commitCell(g, 1, 5, u"3组"_s));
+        QCOMPARE(f.prompts.texts(), QStringList{u"指定审核必需从列表中选取"_s});
         QCOMPARE(g->cellText(1, 5), QString());
     }
 
@@ -389,41 +388,41 @@ private Q_SLOTS:
         SubmissionWindow &w = *o.window;
         platform::Grid *g = w.高级表格1;
         g->setGridRowCount(6);
-        const QStringList values{u("A"), {}, u(" "), u("B"), {}};
-        const QStringList types{u(".pdf"), u(" .jpg"), {}, {}, u(".mp3")};
+        const QStringList values{u"A"_s, {}, u" "_s, u"B"_s, {}};
+        const QStringList types{u".pdf"_s, u" .jpg"_s, {}, {}, u".mp3"_s};
         for (int r = 1; r <= 5; ++r) {
             g->setCellText(r, 1, values.at(r - 1));
             g->setCellText(r, 4, types.at(r - 1));
         }
         QTest::mouseClick(w.一级相同, Qt::LeftButton);
-        QCOMPARE(column(g, 1), (QStringList{u("A"), u("A"), u("A"), u("B"), u("B")}));
+        QCOMPARE(column(g, 1), (QStringList{u"A"_s, u"A"_s, u"A"_s, u"B"_s, u"B"_s}));
         QTest::mouseClick(w.类型相同, Qt::LeftButton);
-        QCOMPARE(column(g, 4), QStringList(5, u(".pdf")));
+        QCOMPARE(column(g, 4), QStringList(5, u".pdf"_s));
         QVERIFY(f.prompts.shown.isEmpty());
 
         g->setGridRowCount(4);
-        g->setCellText(2, 0, u("第二"));
+        g->setCellText(2, 0, u"第二"_s);
         g->setCursorCell(2, 0);
         QTest::mouseClick(w.删除按钮, Qt::LeftButton);
         QCOMPARE(g->gridRowCount(), 3);
-        QVERIFY(!column(g, 0).contains(u("第二")));
-        QCOMPARE(w.状态->text(), u("共有文件:2个"));
+        QVERIFY(!column(g, 0).contains(u"第二"_s));
+        QCOMPARE(w.状态->text(), u"共有文件:2个"_s);
         QTest::mouseClick(w.清空按钮, Qt::LeftButton);
         QCOMPARE(g->gridRowCount(), 1);
-        QCOMPARE(w.状态->text(), u("共有文件:2个"));
+        QCOMPARE(w.状态->text(), u"共有文件:2个"_s);
 
-        new QTreeWidgetItem(w.下载框, QStringList{u("a.pdf")});
+        new QTreeWidgetItem(w.下载框, QStringList{u"a.pdf"_s});
         f.state->submission.pendingUploads = 3;
         QTest::mouseClick(w.清空, Qt::LeftButton);
         QCOMPARE(w.下载框->topLevelItemCount(), 0);
         QCOMPARE(f.state->submission.pendingUploads.load(), 0);
-        QCOMPARE(w.状态->text(), u("……"));
+        QCOMPARE(w.状态->text(), u"……"_s);
     }
 
     void submittedListFillsLastRecordFirst()
     {
         WindowFixture f;
-        QVERIFY(f.loginAs(u("张老师")));
+        QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
         SubmissionWindow &w = *o.window;
@@ -434,11 +433,11 @@ private Q_SLOTS:
             + listRecord("3", "C.pdf", "未审核", "未审核");
         f.server.pushToClients(listReply("YJLB", abc));
         QTRY_COMPARE(w.显示表格->gridRowCount(), 4);
-        QCOMPARE(column(w.显示表格, 1), (QStringList{u("C.pdf"), u("B.pdf"), u("A.pdf")}));
+        QCOMPARE(column(w.显示表格, 1), (QStringList{u"C.pdf"_s, u"B.pdf"_s, u"A.pdf"_s}));
         QCOMPARE(w.显示表格->cellTextColor(3, 4), quint32(0x0000FF));
         QCOMPARE(w.显示表格->cellTextColor(3, 5), quint32(0));
         QCOMPARE(w.显示表格->cellTextColor(2, 5), quint32(0x0000FF));
-        QCOMPARE(w.状态1->text(), u("共3条记录。单击表头可排序。"));
+        QCOMPARE(w.状态1->text(), u"共3条记录。单击表头可排序。"_s);
         QVERIFY(!w.显示表格1->isVisible());
         QVERIFY(w.获取列表->isEnabled() && w.删除文件->isEnabled());
 
@@ -449,21 +448,21 @@ private Q_SLOTS:
         bad.replace(gbk("A.pdf"), gbk("X.pdf"));
         f.server.pushToClients(bad);
         QVERIFY(f.waitForReceived(gbk("YJ≌张老师")));
-        QCOMPARE(w.显示表格->cellText(3, 1), u("A.pdf"));
+        QCOMPARE(w.显示表格->cellText(3, 1), u"A.pdf"_s);
         f.server.pushToClients(listReply("YJLB", listRecord("1", "A.pdf", "未审核", "未审核") + listRecord("2", "B", "", "")
                                                      + listRecord("3", "C", "", "")));
         QTRY_COMPARE(w.显示表格->cellTextColor(3, 4), quint32(0));
 
         // The exact empty form.
-        f.server.pushToClients(gbk("YJLB≌") + wire::digestText({}) + gbk("≌"));
+        f.server.pushToClients(listReply("YJLB", {}));
         QTRY_COMPARE(w.显示表格->gridRowCount(), 1);
-        QCOMPARE(w.状态1->text(), u("共0条记录。单击表头可排序。"));
+        QCOMPARE(w.状态1->text(), u"共0条记录。单击表头可排序。"_s);
     }
 
     void deletionRemovesTheFileThatWasAsked()
     {
         WindowFixture f;
-        QVERIFY(f.loginAs(u("张老师")));
+        QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
         SubmissionWindow &w = *o.window;
@@ -476,29 +475,29 @@ private Q_SLOTS:
         w.requestDeletion(1);
         QVERIFY(f.waitForReceived(gbk("SCWJ≌1≌1")));
         QTRY_COMPARE(w.显示表格->gridRowCount(), 3);
-        QCOMPARE(f.prompts.texts(), QStringList{u("文件名为：A.pdf 的文件和记录都已删除！")});
-        QCOMPARE(w.状态1->text(), u("共2条记录"));
-        QCOMPARE(column(w.显示表格, 0), (QStringList{u("2"), u("7")}));
+        QCOMPARE(f.prompts.texts(), QStringList{u"文件名为：A.pdf 的文件和记录都已删除！"_s});
+        QCOMPARE(w.状态1->text(), u"共2条记录"_s);
+        QCOMPARE(column(w.显示表格, 0), (QStringList{u"2"_s, u"7"_s}));
 
         // Sorted meanwhile: the answer names row 1, which now holds another file.
         f.server.silence(gbk("SCWJ≌2≌1"));
         w.requestDeletion(1);
         QVERIFY(f.waitForReceived(gbk("SCWJ≌2≌1")));
-        w.显示表格->setCellText(1, 0, u("7"));
-        w.显示表格->setCellText(1, 1, u("G.pdf"));
-        w.显示表格->setCellText(2, 0, u("2"));
-        w.显示表格->setCellText(2, 1, u("B.pdf"));
+        w.显示表格->setCellText(1, 0, u"7"_s);
+        w.显示表格->setCellText(1, 1, u"G.pdf"_s);
+        w.显示表格->setCellText(2, 0, u"2"_s);
+        w.显示表格->setCellText(2, 1, u"B.pdf"_s);
         f.server.pushToClients(gbk("SCCG≌1"));
         QVERIFY(f.waitForPrompts(2));
-        QCOMPARE(f.prompts.texts().last(), u("文件名为：B.pdf 的文件和记录都已删除！"));
-        QCOMPARE(column(w.显示表格, 0), QStringList{u("7")});
+        QCOMPARE(f.prompts.texts().last(), u"文件名为：B.pdf 的文件和记录都已删除！"_s);
+        QCOMPARE(column(w.显示表格, 0), QStringList{u"7"_s});
 
         // Answers for rows nobody asked about, or for a file no longer listed, delete nothing.
         f.server.silence(gbk("SCWJ≌7≌1"));
         w.requestDeletion(1);
         QVERIFY(f.waitForReceived(gbk("SCWJ≌7≌1")));
         f.server.pushToClients(listReply("YJLB", listRecord("2", "B.pdf", "", "")));
-        QTRY_COMPARE(w.显示表格->cellText(1, 0), u("2"));
+        QTRY_COMPARE(w.显示表格->cellText(1, 0), u"2"_s);
         f.server.pushToClients(gbk("SCCG≌1"));
         f.server.pushToClients(gbk("SCCG≌3"));
         f.server.pushToClients(gbk("SCCG"));
@@ -511,23 +510,23 @@ private Q_SLOTS:
     void downloadOpensTheFileFromTemp()
     {
         WindowFixture f;
-        QVERIFY(f.loginAs(u("张老师")));
+        QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
         SubmissionWindow &w = *o.window;
         f.server.corruptDownloadChunk(2);
         w.进度条2->show();
-        QCOMPARE(askForDownload(f, u("教学计划汇编.pdf"), gbk("请求下载≌教学资源\\数学\\教学计划汇编.pdf≌提交者≌7≌张老师")),
+        QCOMPARE(askForDownload(f, u"教学计划汇编.pdf"_s, gbk("请求下载≌教学资源\\数学\\教学计划汇编.pdf≌提交者≌7≌张老师")),
                  wire::DownloadRequestResult::Sent);
         QTRY_COMPARE(f.shell.calls.size(), 1);
-        const QString local = f.tempPath(u("教学计划汇编.pdf"));
-        QCOMPARE(f.shell.calls.first(), u("openFile ") + local);
+        const QString local = f.tempPath(u"教学计划汇编.pdf"_s);
+        QCOMPARE(f.shell.calls.first(), u"openFile "_s + local);
         QVERIFY(!w.进度条2->isVisible());
         QCOMPARE(w.进度条2->value(), 100);
         QVERIFY(!f.state->submission.submissionDownload.active);
-        QFile server(f.server.dataDir() + u("/files/教学资源/数学/教学计划汇编.pdf"));
+        QFile server(f.server.dataDir() + u"/files/教学资源/数学/教学计划汇编.pdf"_s);
         QVERIFY(server.open(QIODevice::ReadOnly));
-        QCOMPARE(f.read(u("TEMP/教学计划汇编.pdf")), server.readAll());
+        QCOMPARE(f.read(u"TEMP/教学计划汇编.pdf"_s), server.readAll());
         QVERIFY(!(QFile::permissions(local) & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)));
         QCOMPARE(f.server.received().count(gbk("下载重新≌1")), 1);
         QCOMPARE(f.server.received().count(gbk("下载完成≌1")), 1);
@@ -539,10 +538,10 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         f.server.script(gbk("请求下载≌逃出"), {gbk("QQXZWJ⊙..\\..\\逃出.txt⊙5")});
-        QCOMPARE(askForDownload(f, u("逃出.txt"), gbk("请求下载≌逃出")), wire::DownloadRequestResult::Sent);
+        QCOMPARE(askForDownload(f, u"逃出.txt"_s, gbk("请求下载≌逃出")), wire::DownloadRequestResult::Sent);
         QVERIFY(f.waitForReceived(gbk("下载开始≌1")));
-        QVERIFY(QFile::exists(f.tempPath(u("逃出.txt"))));
-        QVERIFY(!QFile::exists(f.path(u("逃出.txt"))));
+        QVERIFY(QFile::exists(f.tempPath(u"逃出.txt"_s)));
+        QVERIFY(!QFile::exists(f.path(u"逃出.txt"_s)));
         QCOMPARE(o.window->进度条2->value(), 0);
     }
 
@@ -554,13 +553,13 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         const QByteArray edited = gbk("用户改过的教案");
-        QVERIFY(f.writeFile(u("TEMP/教案.doc"), edited));
+        QVERIFY(f.writeFile(u"TEMP/教案.doc"_s, edited));
         o.window->进度条2->setValue(40);
         f.server.pushToClients(gbk("QQXZWJ⊙教案.doc⊙999"));
         // A later push shows that the header was handled before it.
         f.server.pushToClients(gbk("FBWZ≌http://127.0.0.1/fb/4.html"));
-        QTRY_COMPARE_WITH_TIMEOUT(f.shell.calls, QStringList{u("openUrl http://127.0.0.1/fb/4.html")}, 10000);
-        QCOMPARE(f.read(u("TEMP/教案.doc")), edited);
+        QTRY_COMPARE_WITH_TIMEOUT(f.shell.calls, QStringList{u"openUrl http://127.0.0.1/fb/4.html"_s}, 10000);
+        QCOMPARE(f.read(u"TEMP/教案.doc"_s), edited);
         QVERIFY(!f.server.received().contains(gbk("下载开始≌1")));
         QCOMPARE(o.window->进度条2->value(), 40);
     }
@@ -573,9 +572,9 @@ private Q_SLOTS:
         o.window->进度条2->setValue(40);
         // 100 Chinese characters: 200 bytes in GBK, 300 in UTF-8, more than a file name may hold.
         f.server.script(gbk("请求下载≌长名"), {gbk("QQXZWJ⊙") + wire::toGbk(QString(100, QChar(0x6587))) + gbk(".pdf⊙5")});
-        QCOMPARE(askForDownload(f, u("长名.pdf"), gbk("请求下载≌长名")), wire::DownloadRequestResult::Sent);
+        QCOMPARE(askForDownload(f, u"长名.pdf"_s, gbk("请求下载≌长名")), wire::DownloadRequestResult::Sent);
         QVERIFY(f.waitForPrompts(1));
-        QCOMPARE(f.prompts.texts(), QStringList{u("文件名太长，不能保存到本地！")});
+        QCOMPARE(f.prompts.texts(), QStringList{u"文件名太长，不能保存到本地！"_s});
         QCOMPARE(o.window->进度条2->value(), 0);
         QVERIFY(!f.server.received().contains(gbk("下载开始≌1")));
     }
@@ -586,14 +585,14 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         core::SubmissionSlots &s = f.state->submission;
-        QVERIFY(f.writeFile(u("变短.pdf"), QByteArray(1300000, 'x')));
-        QVERIFY(wire::announceUpload(s.submissionUpload, *s.submissionConnection, f.path(u("变短.pdf")),
+        QVERIFY(f.writeFile(u"变短.pdf"_s, QByteArray(1300000, 'x')));
+        QVERIFY(wire::announceUpload(s.submissionUpload, *s.submissionConnection, f.path(u"变短.pdf"_s),
                                      wire::uploadAnnouncement({"1300000", gbk("变短.pdf"), "0", gbk("教学资源"),
                                                                gbk("语文"), gbk("一年级"), gbk("张老师")})));
         // The file shrinks before the server asks for its first chunk.
-        QVERIFY(QFile::resize(f.path(u("变短.pdf")), 100));
+        QVERIFY(QFile::resize(f.path(u"变短.pdf"_s), 100));
         QVERIFY(f.waitForPrompts(1));
-        QCOMPARE(f.prompts.texts(), QStringList{u("本地文件读取失败，上传已停止！")});
+        QCOMPARE(f.prompts.texts(), QStringList{u"本地文件读取失败，上传已停止！"_s});
         QVERIFY(s.submissionUpload.doneFlag);
         QVERIFY(s.submissionUpload.readFailedFlag);
         QVERIFY(!s.uploadServerError);
@@ -607,9 +606,9 @@ private Q_SLOTS:
         QVERIFY(o.ready);
         SubmissionWindow &w = *o.window;
         core::SubmissionSlots &s = f.state->submission;
-        QVERIFY(f.writeFile(u("大.pdf"), QByteArray(1300000, 'x')));
+        QVERIFY(f.writeFile(u"大.pdf"_s, QByteArray(1300000, 'x')));
         s.secondBarMode = true;
-        QVERIFY(wire::announceUpload(s.submissionUpload, *s.submissionConnection, f.path(u("大.pdf")),
+        QVERIFY(wire::announceUpload(s.submissionUpload, *s.submissionConnection, f.path(u"大.pdf"_s),
                                      wire::uploadAnnouncement({"1300000", gbk("大.pdf"), "0", gbk("教学资源"),
                                                                gbk("语文"), gbk("一年级"), gbk("张老师")})));
         QTRY_VERIFY(s.submissionUpload.doneFlag);
@@ -626,13 +625,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("flagsBeforeBox");
         QTest::addColumn<bool>("underReview");
-        QTest::newRow("信息不全") << gbk("信息不全") << u("信息不全") << true << false;
-        QTest::newRow("文件不存在") << gbk("文件不存在") << u("服务器此文件不存在或者读取错误") << true << false;
-        QTest::newRow("写文件错") << gbk("写文件错") << u("写文件错") << true << false;
-        QTest::newRow("写入失败") << gbk("写入失败") << u("写入失败") << true << false;
-        QTest::newRow("服务器忙") << gbk("服务器忙") << u("服务器忙，请稍后再试……") << true << false;
-        QTest::newRow("文件正在审核") << gbk("文件正在审核") << u("此文件正在审核，不能修改！") << true << true;
-        QTest::newRow("文件正在修改") << gbk("文件正在修改") << u("此文件有人正在提交，请稍后再试……") << false << false;
+        QTest::newRow("信息不全") << gbk("信息不全") << u"信息不全"_s << true << false;
+        QTest::newRow("文件不存在") << gbk("文件不存在") << u"服务器此文件不存在或者读取错误"_s << true << false;
+        QTest::newRow("写文件错") << gbk("写文件错") << u"写文件错"_s << true << false;
+        QTest::newRow("写入失败") << gbk("写入失败") << u"写入失败"_s << true << false;
+        QTest::newRow("服务器忙") << gbk("服务器忙") << u"服务器忙，请稍后再试……"_s << true << false;
+        QTest::newRow("文件正在审核") << gbk("文件正在审核") << u"此文件正在审核，不能修改！"_s << true << true;
+        QTest::newRow("文件正在修改") << gbk("文件正在修改") << u"此文件有人正在提交，请稍后再试……"_s << false << false;
     }
     void abortWordsShowTheirMessages()
     {
@@ -644,7 +643,7 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         core::SubmissionSlots &s = f.state->submission;
-        QVERIFY(f.writeFile(u("a.pdf"), QByteArray(1000, 'a')));
+        QVERIFY(f.writeFile(u"a.pdf"_s, QByteArray(1000, 'a')));
         f.server.abortUpload(word);
         bool doneAtBox = false;
         bool errorAtBox = false;
@@ -652,7 +651,7 @@ private Q_SLOTS:
             doneAtBox = s.submissionUpload.doneFlag;
             errorAtBox = s.uploadServerError;
         };
-        QVERIFY(wire::announceUpload(s.submissionUpload, *s.submissionConnection, f.path(u("a.pdf")),
+        QVERIFY(wire::announceUpload(s.submissionUpload, *s.submissionConnection, f.path(u"a.pdf"_s),
                                      wire::uploadAnnouncement({"1000", gbk("a.pdf"), "0", gbk("教学资源"), gbk("语文"),
                                                                gbk("一年级"), gbk("张老师")})));
         QVERIFY(f.waitForPrompts(1));
@@ -669,17 +668,17 @@ private Q_SLOTS:
     void registrationResultsMarkTheQueue()
     {
         WindowFixture f;
-        QVERIFY(f.loginAs(u("张老师")));
+        QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
         SubmissionWindow &w = *o.window;
-        const QString uploaded = u("上传完成，正在登记……");
+        const QString uploaded = u"上传完成，正在登记……"_s;
         for (const char *name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) {
-            auto *item = new QTreeWidgetItem(w.下载框, QStringList{u(name), u("/x/") + u(name), uploaded, u("教学资源"),
-                                                                   u("语文"), u(" "), u(".swf"), u("李主任"), u("公开")});
+            auto *item = new QTreeWidgetItem(w.下载框, QStringList{QString::fromUtf8(name), u"/x/"_s + QString::fromUtf8(name), uploaded, u"教学资源"_s,
+                                                                   u"语文"_s, u" "_s, u".swf"_s, u"李主任"_s, u"公开"_s});
             SubmissionWindow::setItemIcon(item, 3);
         }
-        w.下载框->topLevelItem(3)->setText(2, u("已经存在"));
+        w.下载框->topLevelItem(3)->setText(2, u"已经存在"_s);
         w.提交->setEnabled(false);
 
         // The items waiting are registered in one "DJ", and asked to register again, the same
@@ -689,7 +688,7 @@ private Q_SLOTS:
         w.registerUploads();
         QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith(gbk("DJ≌∝≌")); }));
         const qsizetype firstSent = f.server.receivedCount();
-        f.state->submission.existsReply.store(u("k"), u("是"));
+        f.state->submission.existsReply.store(u"k"_s, u"是"_s);
         f.server.pushToClients(QByteArrayLiteral("DJCF"));
         QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith(gbk("DJ≌∝≌")); }, 10000,
                                          firstSent));
@@ -701,13 +700,13 @@ private Q_SLOTS:
         QVERIFY(!dj.contains(gbk("d.pdf")));
 
         f.server.pushToClients(gbk("DJCG≌0≌2≌9"));
-        QTRY_COMPARE(w.下载框->topLevelItem(0)->text(2), u("已上传并登记，OK！"));
+        QTRY_COMPARE(w.下载框->topLevelItem(0)->text(2), u"已上传并登记，OK！"_s);
         QCOMPARE(SubmissionWindow::itemIcon(w.下载框->topLevelItem(0)), 0);
-        QCOMPARE(w.下载框->topLevelItem(2)->text(2), u("已上传并登记，OK！"));
-        QCOMPARE(w.下载框->topLevelItem(1)->text(2), u("上传或登记失败！"));
+        QCOMPARE(w.下载框->topLevelItem(2)->text(2), u"已上传并登记，OK！"_s);
+        QCOMPARE(w.下载框->topLevelItem(1)->text(2), u"上传或登记失败！"_s);
         QCOMPARE(SubmissionWindow::itemIcon(w.下载框->topLevelItem(1)), 1);
-        QCOMPARE(w.下载框->topLevelItem(3)->text(2), u("已经存在"));
-        QCOMPARE(w.状态->text(), u("已经存在的文件请在‘已提交文件’中删除或修改！"));
+        QCOMPARE(w.下载框->topLevelItem(3)->text(2), u"已经存在"_s);
+        QCOMPARE(w.状态->text(), u"已经存在的文件请在‘已提交文件’中删除或修改！"_s);
         QVERIFY(w.提交->isEnabled());
     }
 
@@ -718,21 +717,21 @@ private Q_SLOTS:
         QVERIFY(o.ready);
         core::SubmissionSlots &s = f.state->submission;
         f.server.pushToClients(gbk("WJSFCZ≌是≌a≌b≌ ≌x.pdf"));
-        QTRY_COMPARE(s.existsReply.read().key, u("a≌b≌ ≌x.pdf"));
-        QCOMPARE(s.existsReply.read().flag, u("是"));
+        QTRY_COMPARE(s.existsReply.read().key, u"a≌b≌ ≌x.pdf"_s);
+        QCOMPARE(s.existsReply.read().flag, u"是"_s);
 
         QList<QByteArray> refresh(14, "x");
         refresh[0] = "NEWMSG";
         f.server.pushToClients(refresh.mid(0, 13).join(gbk("≌")));
         f.server.pushToClients(gbk("FBWZ≌http://127.0.0.1/fb/4.html"));
-        QTRY_COMPARE(f.shell.calls, QStringList{u("openUrl http://127.0.0.1/fb/4.html")});
+        QTRY_COMPARE(f.shell.calls, QStringList{u"openUrl http://127.0.0.1/fb/4.html"_s});
         QVERIFY(s.rowRefreshReply.isEmpty()); // 13 fields are no row
         f.server.pushToClients(refresh.join(gbk("≌")));
         QTRY_COMPARE(s.rowRefreshReply.read(), refresh.join(gbk("≌")));
         f.server.pushToClients(gbk("FBWZ≌file:///etc/passwd"));
         f.server.pushToClients(gbk("FBWZ"));
         QVERIFY(f.waitForPrompts(2));
-        QCOMPARE(f.prompts.texts(), (QStringList{u("打开失败！"), u("打开失败！")}));
+        QCOMPARE(f.prompts.texts(), (QStringList{u"打开失败！"_s, u"打开失败！"_s}));
         QCOMPARE(f.shell.calls.size(), 1);
     }
 

@@ -28,9 +28,7 @@
 #include <deque>
 #include <functional>
 
-namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-} // namespace
+using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char *argv[])
 {
@@ -40,7 +38,7 @@ int main(int argc, char *argv[])
     int shotNumber = 0;
     const auto shot = [&](const char *name) {
         QApplication::processEvents();
-        const QString file = QStringLiteral("%1/%2-%3.png").arg(out).arg(++shotNumber, 2, 10, QLatin1Char('0')).arg(u(name));
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(out).arg(++shotNumber, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(name));
         QGuiApplication::primaryScreen()->grabWindow(0).save(file);
     };
 
@@ -48,10 +46,10 @@ int main(int argc, char *argv[])
     f.timing = wire::Timing(); // the system's own timings, as a user meets them
     platform::QtPrompts prompts;
     const core::Services services{prompts, f.shell, f.timing, f.services.programDir, f.services.instanceGuardFolder};
-    const QString files = f.path(u("我的文件"));
+    const QString files = f.path(u"我的文件"_s);
     QDir().mkpath(files);
     for (const char *name : {"期末复习提纲.pdf", "运动会合影.jpg", "英语听力第一课.mp3", "成绩统计表.xls"}) {
-        QFile file(files + QLatin1Char('/') + u(name));
+        QFile file(files + QLatin1Char('/') + QString::fromUtf8(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'x')) != 4096)
             return 1;
     }
@@ -73,7 +71,7 @@ int main(int argc, char *argv[])
     const auto action = [&](const char *caption) {
         for (QToolBar *bar : main.findChildren<QToolBar *>())
             for (QAction *a : bar->actions())
-                if (a->objectName() == u(caption))
+                if (a->objectName() == QString::fromUtf8(caption))
                     return a;
         return static_cast<QAction *>(nullptr);
     };
@@ -98,7 +96,7 @@ int main(int argc, char *argv[])
             shot(name);
             combo->hidePopup();
         }
-        const int index = combo->findText(u(item));
+        const int index = combo->findText(QString::fromUtf8(item));
         combo->setCurrentIndex(index);
         Q_EMIT combo->activated(index);
         QTest::qWait(100);
@@ -108,7 +106,7 @@ int main(int argc, char *argv[])
         [&] { action("用户登录")->trigger(); },
         [&] {
             auto *login = qobject_cast<core::AccountWindow *>(QApplication::activeModalWidget());
-            login->登陆名组合框->setEditText(u("张老师"));
+            login->登陆名组合框->setEditText(u"张老师"_s);
             login->登陆密码编辑框->setText(QStringLiteral("123456"));
             shot("login");
             QTest::mouseClick(login->登录钮, Qt::LeftButton);
@@ -123,7 +121,7 @@ int main(int argc, char *argv[])
             dialog->setDirectory(files);
             QTest::qWait(300);
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
-                ->setText(u("\"期末复习提纲.pdf\" \"运动会合影.jpg\" \"英语听力第一课.mp3\" \"成绩统计表.xls\""));
+                ->setText(u"\"期末复习提纲.pdf\" \"运动会合影.jpg\" \"英语听力第一课.mp3\" \"成绩统计表.xls\""_s);
             shot("file-dialog");
             static_cast<QDialog *>(dialog)->accept(); // QFileDialog keeps its own accept protected
         },

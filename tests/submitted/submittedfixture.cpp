@@ -1,5 +1,6 @@
 #include "submittedfixture.h"
 
+#include "support/gridtext.h"
 #include "wire/gbk.h"
 
 #include <QHeaderView>
@@ -49,23 +50,17 @@ int ListFixture::rowOf(const QString &number) const
 
 void ListFixture::clickCell(int row, int column)
 {
-    platform::Grid &g = list();
-    const QRect at = g.visualRect(g.model()->index(row - 1, column));
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, gridtext::cellCenter(list(), row, column));
 }
 
 void ListFixture::doubleClickCell(int row, int column)
 {
-    platform::Grid &g = list();
-    const QRect at = g.visualRect(g.model()->index(row - 1, column));
-    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, gridtext::cellCenter(list(), row, column));
 }
 
 void ListFixture::clickTitle(int column)
 {
-    QHeaderView *titles = list().horizontalHeader();
-    const int x = titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2;
-    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(x, titles->height() / 2));
+    QTest::mouseClick(list().horizontalHeader()->viewport(), Qt::LeftButton, {}, gridtext::titleCenter(list(), column));
 }
 
 void ListFixture::click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }

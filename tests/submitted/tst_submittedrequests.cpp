@@ -8,12 +8,10 @@
 #include <QDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace submission;
 using wire::gbk;
-
-namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-} // namespace
 
 Q_DECLARE_METATYPE(submission::ModifyOutcome)
 
@@ -25,17 +23,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("built");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("delete") << deleteRequest(u("12"), 3) << gbk("SCWJ≌12≌3");
-        QTest::newRow("published page") << publishedPageRequest(u("12")) << gbk("DKFB≌12");
-        QTest::newRow("back into review") << backIntoReviewRequest(u("7"), 1) << gbk("CXSH≌7≌1");
+        QTest::newRow("delete") << deleteRequest(u"12"_s, 3) << gbk("SCWJ≌12≌3");
+        QTest::newRow("published page") << publishedPageRequest(u"12"_s) << gbk("DKFB≌12");
+        QTest::newRow("back into review") << backIntoReviewRequest(u"7"_s, 1) << gbk("CXSH≌7≌1");
         QTest::newRow("modify announcement, nine fields")
-            << modifyAnnouncement(1300000, u("教案（修订）.doc"), 2, u("7"), u("张老师"))
+            << modifyAnnouncement(1300000, u"教案（修订）.doc"_s, 2, u"7"_s, u"张老师"_s)
             << gbk("QQCSWJ1300000QQCSWJ教案（修订）.docQQCSWJ2QQCSWJ QQCSWJ QQCSWJ QQCSWJ7QQCSWJ几级审核QQCSWJ张老师");
         QTest::newRow("modify announcement, empty file")
-            << modifyAnnouncement(0, u("a.pdf"), 11, u("30"), u("admin"))
+            << modifyAnnouncement(0, u"a.pdf"_s, 11, u"30"_s, u"admin"_s)
             << gbk("QQCSWJ0QQCSWJa.pdfQQCSWJ11QQCSWJ QQCSWJ QQCSWJ QQCSWJ30QQCSWJ几级审核QQCSWJadmin");
         QTest::newRow("download")
-            << downloadRequest(u("教学资源\\语文\\七年级\\课文.pdf"), u("5"), u("张老师"))
+            << downloadRequest(u"教学资源\\语文\\七年级\\课文.pdf"_s, u"5"_s, u"张老师"_s)
             << gbk("请求下载≌教学资源\\语文\\七年级\\课文.pdf≌提交者≌5≌张老师");
     }
     void requestTexts()
@@ -49,29 +47,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("column3");
         QTest::addColumn<QString>("path");
-        QTest::newRow("third level") << u("七年级") << u("教学资源\\语文\\七年级\\课文.pdf");
-        QTest::newRow("one space: two levels") << u(" ") << u("教学资源\\语文\\课文.pdf");
-        QTest::newRow("two spaces are a level") << u("  ") << u("教学资源\\语文\\  \\课文.pdf");
-        QTest::newRow("empty is a level") << QString() << u("教学资源\\语文\\\\课文.pdf");
+        QTest::newRow("third level") << u"七年级"_s << u"教学资源\\语文\\七年级\\课文.pdf"_s;
+        QTest::newRow("one space: two levels") << u" "_s << u"教学资源\\语文\\课文.pdf"_s;
+        QTest::newRow("two spaces are a level") << u"  "_s << u"教学资源\\语文\\  \\课文.pdf"_s;
+        QTest::newRow("empty is a level") << QString() << u"教学资源\\语文\\\\课文.pdf"_s;
     }
     void serverPathLevels()
     {
         QFETCH(QString, column3);
         QFETCH(QString, path);
-        QCOMPARE(serverPath(u("教学资源"), u("语文"), column3, u("课文.pdf")), path);
+        QCOMPARE(serverPath(u"教学资源"_s, u"语文"_s, column3, u"课文.pdf"_s), path);
     }
 
     void localCopyStaysInTemp_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("bare");
-        QTest::newRow("plain") << u("课文.pdf") << u("课文.pdf");
-        QTest::newRow("backslash climb") << u("..\\..\\sys1.ini") << u("sys1.ini");
-        QTest::newRow("absolute") << u("/etc/passwd") << u("passwd");
-        QTest::newRow("mixed") << u("a\\b/c.doc") << u("c.doc");
-        QTest::newRow("dot dot") << u("..") << QString();
-        QTest::newRow("dot") << u(".") << QString();
-        QTest::newRow("folder") << u("TEMP/") << QString();
+        QTest::newRow("plain") << u"课文.pdf"_s << u"课文.pdf"_s;
+        QTest::newRow("backslash climb") << u"..\\..\\sys1.ini"_s << u"sys1.ini"_s;
+        QTest::newRow("absolute") << u"/etc/passwd"_s << u"passwd"_s;
+        QTest::newRow("mixed") << u"a\\b/c.doc"_s << u"c.doc"_s;
+        QTest::newRow("dot dot") << u".."_s << QString();
+        QTest::newRow("dot") << u"."_s << QString();
+        QTest::newRow("folder") << u"TEMP/"_s << QString();
         QTest::newRow("empty") << QString() << QString();
     }
     void localCopyStaysInTemp()
@@ -114,9 +112,9 @@ private Q_SLOTS:
 
     void boxTexts()
     {
-        QCOMPARE(modifyQuestion(u("课文.pdf")), u("您确定将[课文.pdf] 的修改提交到服务器吗?"));
-        QCOMPARE(uploadFailedText(u("课文.pdf")), u("文件[课文.pdf] 上传失败！请确认文件保存并关闭！"));
-        QCOMPARE(uploadSucceededText(u("课文.pdf")), u("文件[课文.pdf] 上传成功!"));
+        QCOMPARE(modifyQuestion(u"课文.pdf"_s), u"您确定将[课文.pdf] 的修改提交到服务器吗?"_s);
+        QCOMPARE(uploadFailedText(u"课文.pdf"_s), u"文件[课文.pdf] 上传失败！请确认文件保存并关闭！"_s);
+        QCOMPARE(uploadSucceededText(u"课文.pdf"_s), u"文件[课文.pdf] 上传成功!"_s);
     }
 };
 

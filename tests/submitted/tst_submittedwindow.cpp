@@ -4,7 +4,9 @@
 #include "submittedfixture.h"
 
 #include "core/connectionloss.h"
+#include "support/gridtext.h"
 #include "support/testfiles.h"
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 
@@ -17,32 +19,22 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 using submittedtest::ListFixture;
 using wire::gbk;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QByteArray listReply(const QList<QList<QByteArray>> &records)
 {
-    QByteArray payload;
-    for (const QList<QByteArray> &r : records)
-        payload += gbk("⊙") + r.join(gbk("∝"));
-    return QByteArrayLiteral("YJLB") + gbk("≌") + wire::digestText(payload) + gbk("≌") + payload;
+    return listreply::listReply("YJLB", listreply::listPayload(records));
 }
 
 QList<QByteArray> record(const QByteArray &number, const char *name, const char *first)
 {
     return {number,         gbk(name),     "2024-03-01", gbk("张老师"), gbk(first), gbk("未审核"),
             " ",            gbk("未发布"), " ",          gbk("教学资源"), gbk("语文"), gbk("一年级")};
-}
-
-QStringList titles(const platform::Grid &g)
-{
-    QStringList out;
-    for (int c = 0; c < 12; ++c)
-        out << g.cellText(0, c);
-    return out;
 }
 
 // Everything the window sent from `from` on, as texts (upload chunks in the log's short form).
@@ -76,7 +68,7 @@ private Q_SLOTS:
     void fetchCoversTheListUntilItCame()
     {
         ListFixture f;
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         f.server.silence(gbk("YJ≌张老师"));
         f.click(f.window->获取列表);
         QVERIFY(f.waitForReceived(gbk("YJ≌张老师")));
@@ -87,8 +79,8 @@ private Q_SLOTS:
         f.server.pushToClients(listReply({record("1", "甲.pdf", "未审核"), record("2", "乙.pdf", "未通过"),
                                           record("3", "丙.pdf", "已通过")}));
         QVERIFY(f.waitFor([&] { return !f.window->显示表格1->isVisible(); }));
-        QCOMPARE(f.column(0), (QStringList{u("3"), u("2"), u("1")}));
-        QCOMPARE(f.window->状态1->text(), u("共3条记录。单击表头可排序。"));
+        QCOMPARE(f.column(0), (QStringList{u"3"_s, u"2"_s, u"1"_s}));
+        QCOMPARE(f.window->状态1->text(), u"共3条记录。单击表头可排序。"_s);
         for (QPushButton *b : {f.window->获取列表, f.window->打开文件, f.window->修改, f.window->打开网页,
                                f.window->删除文件})
             QVERIFY(b->isEnabled());
@@ -99,72 +91,72 @@ private Q_SLOTS:
     void headerClicksSortBothWays()
     {
         ListFixture f;
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         f.server.script(gbk("YJ≌张老师"),
                         {listReply({record("9", "9", "未审核"), record("10", "100", "未通过"),
                                     record("100", "10", "已通过"), record("8", "8.5", "未通过")})});
         QVERIFY(f.fetch());
-        QCOMPARE(f.column(0), (QStringList{u("8"), u("100"), u("10"), u("9")}));
+        QCOMPARE(f.column(0), (QStringList{u"8"_s, u"100"_s, u"10"_s, u"9"_s}));
 
         f.clickTitle(0); // file numbers compared as texts
-        QCOMPARE(f.column(0), (QStringList{u("10"), u("100"), u("8"), u("9")}));
-        QStringList expected = {u("文件编号▲"), u("文件名称"), u("提交时间"), u("提交人"), u("一级审核"),
-                                u("二级审核"), u("审核未通过原因"), u("发布状态"), u("发布时间"), u("一级栏目"),
-                                u("二级栏目"), u("三级栏目")};
-        QCOMPARE(titles(f.list()), expected);
+        QCOMPARE(f.column(0), (QStringList{u"10"_s, u"100"_s, u"8"_s, u"9"_s}));
+        QStringList expected = {u"文件编号▲"_s, u"文件名称"_s, u"提交时间"_s, u"提交人"_s, u"一级审核"_s,
+                                u"二级审核"_s, u"审核未通过原因"_s, u"发布状态"_s, u"发布时间"_s, u"一级栏目"_s,
+                                u"二级栏目"_s, u"三级栏目"_s};
+        QCOMPARE(gridtext::titles(f.list(), 12), expected);
 
         f.clickTitle(0);
-        QCOMPARE(f.column(0), (QStringList{u("9"), u("8"), u("100"), u("10")}));
-        expected[0] = u("文件编号▼");
-        QCOMPARE(titles(f.list()), expected);
+        QCOMPARE(f.column(0), (QStringList{u"9"_s, u"8"_s, u"100"_s, u"10"_s}));
+        expected[0] = u"文件编号▼"_s;
+        QCOMPARE(gridtext::titles(f.list(), 12), expected);
 
         f.clickTitle(1); // the name column's keys compare as numbers
-        QCOMPARE(f.column(1), (QStringList{u("8.5"), u("9"), u("10"), u("100")}));
-        expected[0] = u("文件编号");
-        expected[1] = u("文件名称▲");
-        QCOMPARE(titles(f.list()), expected);
+        QCOMPARE(f.column(1), (QStringList{u"8.5"_s, u"9"_s, u"10"_s, u"100"_s}));
+        expected[0] = u"文件编号"_s;
+        expected[1] = u"文件名称▲"_s;
+        QCOMPARE(gridtext::titles(f.list(), 12), expected);
 
         f.clickTitle(1);
-        QCOMPARE(f.column(1), (QStringList{u("100"), u("10"), u("9"), u("8.5")}));
+        QCOMPARE(f.column(1), (QStringList{u"100"_s, u"10"_s, u"9"_s, u"8.5"_s}));
         for (int r = 1; r < f.list().gridRowCount(); ++r)
-            QCOMPARE(f.list().cellTextColor(r, 4), f.list().cellText(r, 4) == u("未通过") ? 0x0000FFu : 0u);
+            QCOMPARE(f.list().cellTextColor(r, 4), f.list().cellText(r, 4) == u"未通过"_s ? 0x0000FFu : 0u);
 
         // The direction is the program's: a new opening goes on from where the last one left.
         f.window.reset();
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         f.server.script(gbk("YJ≌张老师"), {listReply({record("1", "a", "未审核"), record("2", "b", "未审核"),
                                                       record("3", "c", "未审核")})});
         QVERIFY(f.fetch());
         f.clickTitle(1);
-        QCOMPARE(f.list().cellText(0, 1), u("文件名称▲"));
+        QCOMPARE(f.list().cellText(0, 1), u"文件名称▲"_s);
     }
 
     void clickSelectsTheWholeRowAndNamesIt()
     {
         ListFixture f;
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
-        const int row = f.rowOf(u("1"));
+        const int row = f.rowOf(u"1"_s);
         f.clickCell(row, 6);
         QCOMPARE(f.list().selectionModel()->selectedIndexes().size(), 12);
         QCOMPARE(f.list().firstSelectedRow(), row);
         QCOMPARE(f.list().lastSelectedRow(), row);
-        QCOMPARE(f.window->状态1->text(), u("当前选中文件：古诗教案.pdf"));
+        QCOMPARE(f.window->状态1->text(), u"当前选中文件：古诗教案.pdf"_s);
     }
 
     void openFileSendsTheServerPath_data()
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QByteArray>("request");
-        QTest::newRow("three levels") << u("1") << gbk("请求下载≌教学资源\\语文\\一年级\\古诗教案.pdf≌提交者≌1≌张老师");
-        QTest::newRow("two levels") << u("7") << gbk("请求下载≌教学资源\\数学\\教学计划汇编.pdf≌提交者≌7≌张老师");
+        QTest::newRow("three levels") << u"1"_s << gbk("请求下载≌教学资源\\语文\\一年级\\古诗教案.pdf≌提交者≌1≌张老师");
+        QTest::newRow("two levels") << u"7"_s << gbk("请求下载≌教学资源\\数学\\教学计划汇编.pdf≌提交者≌7≌张老师");
     }
     void openFileSendsTheServerPath()
     {
         QFETCH(QString, number);
         QFETCH(QByteArray, request);
         ListFixture f;
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         const int row = f.rowOf(number);
         const QString name = f.list().cellText(row, 1);
@@ -172,7 +164,7 @@ private Q_SLOTS:
         f.doubleClickCell(row, 2);
         QVERIFY(f.window->进度条2->isVisible());
         QVERIFY(f.waitForReceived(request));
-        QVERIFY(f.waitFor([&] { return f.shell.calls.contains(u("openFile ") + f.tempPath(name)); }, 20000));
+        QVERIFY(f.waitFor([&] { return f.shell.calls.contains(u"openFile "_s + f.tempPath(name)); }, 20000));
         const QByteArray got = f.read(QStringLiteral("TEMP/") + name);
         QVERIFY(got.startsWith(gbk("演示文件：") + wire::toGbk(name)));
     }
@@ -181,10 +173,10 @@ private Q_SLOTS:
     void downloadBarStaysInSightAcrossTabs()
     {
         ListFixture f;
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix);
-        f.doubleClickCell(f.rowOf(u("1")), 2);
+        f.doubleClickCell(f.rowOf(u"1"_s), 2);
         QVERIFY(f.window->进度条2->isVisible());
         f.window->选择夹1->setCurrentIndex(0);
         f.window->选择夹1->setCurrentIndex(1);
@@ -195,14 +187,14 @@ private Q_SLOTS:
     void openFileTwiceWaitsForTheFirst()
     {
         ListFixture f;
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix);
-        f.clickCell(f.rowOf(u("1")), 1);
+        f.clickCell(f.rowOf(u"1"_s), 1);
         f.click(f.window->打开文件);
         f.click(f.window->打开文件);
-        QCOMPARE(f.prompts.texts(), QStringList{u("文件正在下载中，请稍后……")});
-        QCOMPARE(f.prompts.shown.first().title, u("请稍后"));
+        QCOMPARE(f.prompts.texts(), QStringList{u"文件正在下载中，请稍后……"_s});
+        QCOMPARE(f.prompts.shown.first().title, u"请稍后"_s);
         QVERIFY(f.waitForReceived(gbk("请求下载≌教学资源\\语文\\一年级\\古诗教案.pdf≌提交者≌1≌张老师")));
         QTest::qWait(50);
         QCOMPARE(f.receivedStartingWith(gbk("请求下载")).size(), 1);
@@ -213,7 +205,7 @@ private Q_SLOTS:
     void namesWithPathsStayInTemp()
     {
         ListFixture f;
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         f.server.script(gbk("YJ≌张老师"), {listReply({record("99", "..\\victim.txt", "未审核")})});
         f.server.script(gbk("NEWMSG≌99"), {gbk("NEWMSG≌..\\victim.txt≌2024-03-01≌张老师≌未审核≌ ≌未审核≌ ≌ ≌未发布≌ ≌"
                                                "教学资源≌语文≌一年级")});
@@ -225,7 +217,7 @@ private Q_SLOTS:
         f.click(f.window->打开文件);
         QVERIFY(f.waitForReceived(gbk("请求下载≌教学资源\\语文\\一年级\\..\\victim.txt≌提交者≌99≌张老师")));
         QCOMPARE(f.read(QStringLiteral("victim.txt")), QByteArray("outside"));
-        QVERIFY(!QFile::exists(f.tempPath(u("victim.txt"))));
+        QVERIFY(!QFile::exists(f.tempPath(u"victim.txt"_s)));
 
         QVERIFY(f.writeFile(QStringLiteral("TEMP/victim.txt"), "edited"));
         f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
@@ -248,23 +240,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("announced");
         QTest::addColumn<bool>("backIntoReview");
 
-        const QString q = u("您确定将[作业.doc] 的修改提交到服务器吗?");
-        const QString ok = u("文件[作业.doc] 上传成功!");
-        const QString failed = u("文件[作业.doc] 上传失败！请确认文件保存并关闭！");
-        QTest::newRow("rejected: back into review") << u("未通过") << u("未通过") << true << true << QByteArray()
+        const QString q = u"您确定将[作业.doc] 的修改提交到服务器吗?"_s;
+        const QString ok = u"文件[作业.doc] 上传成功!"_s;
+        const QString failed = u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s;
+        QTest::newRow("rejected: back into review") << u"未通过"_s << u"未通过"_s << true << true << QByteArray()
                                                     << QStringList{q, ok} << true << true;
-        QTest::newRow("not yet reviewed: no CXSH") << u("未审核") << u("未审核") << true << true << QByteArray()
+        QTest::newRow("not yet reviewed: no CXSH") << u"未审核"_s << u"未审核"_s << true << true << QByteArray()
                                                    << QStringList{q, ok} << true << false;
-        QTest::newRow("approved since the fetch") << u("未审核") << u("已通过") << true << true << QByteArray()
-                                                  << QStringList{u("文件已通过，不能修改！")} << false << false;
-        QTest::newRow("answered no") << u("未通过") << u("未通过") << true << false << QByteArray()
+        QTest::newRow("approved since the fetch") << u"未审核"_s << u"已通过"_s << true << true << QByteArray()
+                                                  << QStringList{u"文件已通过，不能修改！"_s} << false << false;
+        QTest::newRow("answered no") << u"未通过"_s << u"未通过"_s << true << false << QByteArray()
                                      << QStringList{q} << false << false;
-        QTest::newRow("no local copy") << u("未通过") << u("未通过") << false << true << QByteArray()
+        QTest::newRow("no local copy") << u"未通过"_s << u"未通过"_s << false << true << QByteArray()
                                        << QStringList{q, failed} << false << false;
-        QTest::newRow("server busy") << u("未通过") << u("未通过") << true << true << gbk("服务器忙")
-                                     << QStringList{q, u("服务器忙，请稍后再试……")} << true << false;
-        QTest::newRow("under review") << u("未通过") << u("未通过") << true << true << gbk("文件正在审核")
-                                      << QStringList{q, u("此文件正在审核，不能修改！")} << true << false;
+        QTest::newRow("server busy") << u"未通过"_s << u"未通过"_s << true << true << gbk("服务器忙")
+                                     << QStringList{q, u"服务器忙，请稍后再试……"_s} << true << false;
+        QTest::newRow("under review") << u"未通过"_s << u"未通过"_s << true << true << gbk("文件正在审核")
+                                      << QStringList{q, u"此文件正在审核，不能修改！"_s} << true << false;
     }
     void modifyOutcomes()
     {
@@ -279,8 +271,8 @@ private Q_SLOTS:
 
         ListFixture f;
         const QByteArray content(1300000, 'x');
-        const QString number = f.addFile(u("张老师"), u("作业.doc"), first, u("未发布"));
-        QVERIFY(f.open(u("张老师")));
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, first, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         if (serverFirst != first)
             f.server.edit([&](docserver::DataStore &s) { s.findFile(number.toLatin1())->firstLevelStatus = wire::toGbk(serverFirst); });
@@ -292,7 +284,7 @@ private Q_SLOTS:
         const int row = f.rowOf(number);
         bool cxshBeforeBox = false;
         f.prompts.onShown = [&](const auto &shown) {
-            if (shown.text.contains(u("上传成功")))
+            if (shown.text.contains(u"上传成功"_s))
                 cxshBeforeBox = contains(f.received(), gbk("CXSH"));
         };
         const qsizetype from = f.received().size();
@@ -310,7 +302,7 @@ private Q_SLOTS:
         if (backIntoReview) {
             QVERIFY(f.waitForReceived(cxsh));
             QVERIFY(!cxshBeforeBox);
-            QCOMPARE(f.prompts.shown.last().title, u("上传成功"));
+            QCOMPARE(f.prompts.shown.last().title, u"上传成功"_s);
             docserver::DataStore stored = f.server.data();
             QCOMPARE(testfiles::readAll(stored.documentPath(*stored.findFile(number.toLatin1()))), content);
         } else {
@@ -327,8 +319,8 @@ private Q_SLOTS:
     void modifyHoldsOtherUploadsOff()
     {
         ListFixture f;
-        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未通过"), u("未发布"));
-        QVERIFY(f.open(u("张老师")));
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未通过"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
         f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
@@ -341,7 +333,7 @@ private Q_SLOTS:
         f.clickCell(f.rowOf(number), 1);
         f.click(f.window->修改);
         QCOMPARE(during, (QList<bool>{false, false, false}));
-        QCOMPARE(f.prompts.texts().last(), u("文件[作业.doc] 上传失败！请确认文件保存并关闭！"));
+        QCOMPARE(f.prompts.texts().last(), u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s);
         QVERIFY(f.window->修改->isEnabled());
         QVERIFY(f.window->提交->isEnabled());
         QVERIFY(f.window->选择夹1->isEnabled());
@@ -353,8 +345,8 @@ private Q_SLOTS:
     void modifyKeepsTheChosenFile()
     {
         ListFixture f;
-        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未通过"), u("未发布"));
-        QVERIFY(f.open(u("张老师")));
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未通过"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         const int row = f.rowOf(number);
         QCOMPARE(row, 1);
@@ -376,21 +368,21 @@ private Q_SLOTS:
     void modifyReadFailureSaysSo()
     {
         ListFixture f;
-        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未通过"), u("未发布"));
-        QVERIFY(f.open(u("张老师")));
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未通过"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), QByteArray(5000, 'z')));
         f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
         f.prompts.questionAnswers = {true};
         QTimer::singleShot(30, f.window.get(), [&] {
-            QFile copy(f.tempPath(u("作业.doc")));
+            QFile copy(f.tempPath(u"作业.doc"_s));
             copy.resize(100);
             f.server.pushToClients(gbk("开始传送"));
         });
         f.clickCell(f.rowOf(number), 1);
         f.click(f.window->修改);
         QCOMPARE(f.prompts.texts(),
-                 (QStringList{u("您确定将[作业.doc] 的修改提交到服务器吗?"), u("本地文件读取失败，上传已停止！")}));
+                 (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s, u"本地文件读取失败，上传已停止！"_s}));
         QVERIFY(!contains(f.received(), gbk("CXSH")));
     }
 
@@ -400,11 +392,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("deleted");
-        const QString ask = u("确定要删除服务器上的文件和记录吗？");
-        QTest::newRow("yes") << u("未通过") << true << QStringList{ask, u("文件名为：作业.doc 的文件和记录都已删除！")}
+        const QString ask = u"确定要删除服务器上的文件和记录吗？"_s;
+        QTest::newRow("yes") << u"未通过"_s << true << QStringList{ask, u"文件名为：作业.doc 的文件和记录都已删除！"_s}
                              << true;
-        QTest::newRow("no") << u("未审核") << false << QStringList{ask} << false;
-        QTest::newRow("approved") << u("已通过") << true << QStringList{u("已通过文件不能删除")} << false;
+        QTest::newRow("no") << u"未审核"_s << false << QStringList{ask} << false;
+        QTest::newRow("approved") << u"已通过"_s << true << QStringList{u"已通过文件不能删除"_s} << false;
     }
     void deleteAsksFirst()
     {
@@ -413,8 +405,8 @@ private Q_SLOTS:
         QFETCH(QStringList, boxes);
         QFETCH(bool, deleted);
         ListFixture f;
-        const QString number = f.addFile(u("张老师"), u("作业.doc"), first, u("未发布"));
-        QVERIFY(f.open(u("张老师")));
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, first, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         const int rows = f.list().gridRowCount();
         const int row = f.rowOf(number);
@@ -432,7 +424,7 @@ private Q_SLOTS:
         }
         QCOMPARE(f.prompts.texts(), boxes);
         if (boxes.size() == 2 || !yes)
-            QCOMPARE(f.prompts.shown.first().title, u("询问"));
+            QCOMPARE(f.prompts.shown.first().title, u"询问"_s);
     }
 
     void publishedPage_data()
@@ -440,8 +432,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("publish");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("published") << u("已发布") << QStringList{} << true;
-        QTest::newRow("not yet") << u("未发布") << QStringList{u("文件还未发布!")} << false;
+        QTest::newRow("published") << u"已发布"_s << QStringList{} << true;
+        QTest::newRow("not yet") << u"未发布"_s << QStringList{u"文件还未发布!"_s} << false;
     }
     void publishedPage()
     {
@@ -449,12 +441,12 @@ private Q_SLOTS:
         QFETCH(QStringList, boxes);
         QFETCH(bool, opened);
         ListFixture f;
-        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("已通过"), publish);
-        QVERIFY(f.open(u("张老师")));
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"已通过"_s, publish);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         f.clickCell(f.rowOf(number), 1);
         f.click(f.window->打开网页);
-        const QString page = u("openUrl http://127.0.0.1/fb/") + number + u(".html");
+        const QString page = u"openUrl http://127.0.0.1/fb/"_s + number + u".html"_s;
         if (opened) {
             QVERIFY(f.waitForReceived(gbk("DKFB≌") + number.toLatin1()));
             QVERIFY(f.waitFor([&] { return f.shell.calls.contains(page); }));
@@ -471,8 +463,8 @@ private Q_SLOTS:
     void walkThrough()
     {
         ListFixture f;
-        const QString rejected = f.addFile(u("张老师"), u("作文评语.doc"), u("未通过"), u("未发布"));
-        QVERIFY(f.open(u("张老师")));
+        const QString rejected = f.addFile(u"张老师"_s, u"作文评语.doc"_s, u"未通过"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
         const QString shots = qEnvironmentVariable("SUBMITTED_SHOTS");
         const auto shot = [&](const char *name) {
             if (!shots.isEmpty())
@@ -481,16 +473,16 @@ private Q_SLOTS:
         QVERIFY(f.fetch());
         shot("1-fetched");
         f.clickTitle(2);
-        QCOMPARE(f.column(2), (QStringList{u("2024-03-01 08:30:00"), u("2024-03-02 09:10:00"),
-                                           u("2024-03-06 15:30:00"), u("2024-03-10 09:00:00")}));
+        QCOMPARE(f.column(2), (QStringList{u"2024-03-01 08:30:00"_s, u"2024-03-02 09:10:00"_s,
+                                           u"2024-03-06 15:30:00"_s, u"2024-03-10 09:00:00"_s}));
         shot("2-sorted-ascending");
         f.clickTitle(2);
-        QCOMPARE(f.column(2).first(), u("2024-03-10 09:00:00"));
+        QCOMPARE(f.column(2).first(), u"2024-03-10 09:00:00"_s);
         shot("3-sorted-descending");
 
         f.clickCell(f.rowOf(rejected), 1);
         f.click(f.window->打开文件);
-        QVERIFY(f.waitFor([&] { return f.shell.calls.contains(u("openFile ") + f.tempPath(u("作文评语.doc"))); }));
+        QVERIFY(f.waitFor([&] { return f.shell.calls.contains(u"openFile "_s + f.tempPath(u"作文评语.doc"_s)); }));
         QCOMPARE(f.read(QStringLiteral("TEMP/作文评语.doc")), QByteArray("content\r\n"));
         QVERIFY(f.writeFile(QStringLiteral("TEMP/作文评语.doc"), QByteArray("content, edited\r\n")));
         shot("4-opened");
@@ -500,16 +492,16 @@ private Q_SLOTS:
         QVERIFY(f.waitForReceived(gbk("CXSH≌") + rejected.toLatin1() + gbk("≌1")));
         shot("5-modified");
         QVERIFY(f.fetch()); // the file is back in review
-        QCOMPARE(f.list().cellText(f.rowOf(rejected), 4), u("未审核"));
+        QCOMPARE(f.list().cellText(f.rowOf(rejected), 4), u"未审核"_s);
 
-        const int other = f.rowOf(u("1"));
+        const int other = f.rowOf(u"1"_s);
         f.clickCell(other, 1);
         f.click(f.window->删除文件);
-        QVERIFY(f.waitFor([&] { return f.rowOf(u("1")) < 0; }));
+        QVERIFY(f.waitFor([&] { return f.rowOf(u"1"_s) < 0; }));
         shot("6-deleted");
         QCOMPARE(f.prompts.texts(),
-                 (QStringList{u("您确定将[作文评语.doc] 的修改提交到服务器吗?"), u("文件[作文评语.doc] 上传成功!"),
-                              u("确定要删除服务器上的文件和记录吗？"), u("文件名为：古诗教案.pdf 的文件和记录都已删除！")}));
+                 (QStringList{u"您确定将[作文评语.doc] 的修改提交到服务器吗?"_s, u"文件[作文评语.doc] 上传成功!"_s,
+                              u"确定要删除服务器上的文件和记录吗？"_s, u"文件名为：古诗教案.pdf 的文件和记录都已删除！"_s}));
     }
 
     // The refresh of one row goes unanswered and the user goes on; 修改 on another row then
@@ -519,9 +511,9 @@ private Q_SLOTS:
     void lateRefreshAnswerStaysWithItsFile()
     {
         ListFixture f;
-        const QString first = f.addFile(u("张老师"), u("甲.doc"), u("未审核"), u("未发布"));
-        const QString second = f.addFile(u("张老师"), u("乙.doc"), u("未审核"), u("未发布"));
-        QVERIFY(f.open(u("张老师")));
+        const QString first = f.addFile(u"张老师"_s, u"甲.doc"_s, u"未审核"_s, u"未发布"_s);
+        const QString second = f.addFile(u"张老师"_s, u"乙.doc"_s, u"未审核"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         QVERIFY(f.writeFile(QStringLiteral("TEMP/甲.doc"), "first copy"));
         QVERIFY(f.writeFile(QStringLiteral("TEMP/乙.doc"), "second copy!"));
@@ -535,11 +527,11 @@ private Q_SLOTS:
         f.clickCell(row, 1);
         f.click(f.window->修改);
 
-        QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[甲.doc] 的修改提交到服务器吗?"),
-                                                 u("您确定将[乙.doc] 的修改提交到服务器吗?"),
-                                                 u("文件[乙.doc] 上传成功!")}));
+        QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[甲.doc] 的修改提交到服务器吗?"_s,
+                                                 u"您确定将[乙.doc] 的修改提交到服务器吗?"_s,
+                                                 u"文件[乙.doc] 上传成功!"_s}));
         QCOMPARE(f.list().cellText(row, 0), second);
-        QCOMPARE(f.list().cellText(row, 1), u("乙.doc"));
+        QCOMPARE(f.list().cellText(row, 1), u"乙.doc"_s);
         QCOMPARE(f.receivedStartingWith("QQCSWJ"), QList<QByteArray>{modifyAnnouncement(12, "乙.doc", row, second)});
         docserver::DataStore stored = f.server.data();
         QCOMPARE(testfiles::readAll(stored.documentPath(*stored.findFile(second.toLatin1()))), QByteArray("second copy!"));
@@ -550,8 +542,8 @@ private Q_SLOTS:
     void modifyAgainDuringTheUploadDoesNothing()
     {
         ListFixture f;
-        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未审核"), u("未发布"));
-        QVERIFY(f.open(u("张老师")));
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未审核"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
         const int row = f.rowOf(number);
@@ -565,8 +557,8 @@ private Q_SLOTS:
         });
         f.clickCell(row, 1);
         f.click(f.window->修改);
-        QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[作业.doc] 的修改提交到服务器吗?"),
-                                                 u("文件[作业.doc] 上传失败！请确认文件保存并关闭！")}));
+        QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s,
+                                                 u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s}));
         QCOMPARE(f.receivedStartingWith("QQCSWJ").size(), 1);
         QCOMPARE(f.receivedStartingWith(gbk("NEWMSG")).size(), 1);
         QVERIFY(f.window->修改->isEnabled());
@@ -577,8 +569,8 @@ private Q_SLOTS:
     void closingLetsTheWindowsFilesGo()
     {
         ListFixture f;
-        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未审核"), u("未发布"));
-        QVERIFY(f.open(u("张老师")));
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未审核"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
         const int row = f.rowOf(number);
@@ -597,11 +589,11 @@ private Q_SLOTS:
         QVERIFY(openBeforeClose);
         QVERIFY(!f.window->isVisible());
         QVERIFY(!slots.submissionUpload.fileHandle);
-        QCOMPARE(f.prompts.texts(), QStringList{u("您确定将[作业.doc] 的修改提交到服务器吗?")});
+        QCOMPARE(f.prompts.texts(), QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s});
 
         // A download whose first chunk never comes holds its file open until the close.
         f.window.reset();
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         f.server.silence(gbk("下载开始≌1"));
         const qsizetype from = f.received().size();
@@ -628,8 +620,8 @@ private Q_SLOTS:
         QFETCH(bool, modify);
         ListFixture f;
         const QByteArray content = testfiles::noise(1300000, 9);
-        const QString number = f.addFile(u("张老师"), u("作业.doc"), u("未通过"), u("未发布"), u("一年级"), content);
-        QVERIFY(f.open(u("张老师")));
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未通过"_s, u"未发布"_s, u"一年级"_s, content);
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), content));
         f.server.disconnectAfterChunks(1);
@@ -637,8 +629,8 @@ private Q_SLOTS:
         f.clickCell(f.rowOf(number), 1);
         if (modify) {
             f.click(f.window->修改);
-            QCOMPARE(f.prompts.texts(), (QStringList{u("您确定将[作业.doc] 的修改提交到服务器吗?"),
-                                                     u("文件[作业.doc] 上传失败！请确认文件保存并关闭！")}));
+            QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s,
+                                                     u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s}));
             QVERIFY(!f.state->submission.submissionUpload.fileHandle);
             QVERIFY(f.window->修改->isEnabled());
         } else {
@@ -657,7 +649,7 @@ private Q_SLOTS:
     void noFileRowNoAction()
     {
         ListFixture f;
-        QVERIFY(f.open(u("张老师")));
+        QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         f.prompts.questionAnswers = {true, true, true, true};
         for (bool onTitle : {false, true}) {

@@ -6,6 +6,7 @@
 #include "submission/submissionwindow.h"
 #include "support/testfiles.h"
 #include "support/windowfixture.h"
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 #include "wire/transfer.h"
@@ -21,12 +22,13 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 using submission::SubmissionWindow;
 using testsupport::WindowFixture;
 using wire::gbk;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QList<QWidget *> workingControls(SubmissionWindow &w)
 {
@@ -62,7 +64,7 @@ QStringList boxes(const testsupport::ScriptedPrompts &prompts)
 
 // An empty submitted-files list: harmless anywhere, and once 状态1 shows its count every
 // reply the server sent before it has been handled.
-QByteArray emptyList() { return QByteArrayLiteral("YJLB") + gbk("≌") + wire::digestText({}) + gbk("≌"); }
+QByteArray emptyList() { return listreply::listReply("YJLB", {}); }
 const QString kEmptyListStatus = QString::fromUtf8("共0条记录。单击表头可排序。");
 
 QList<QByteArray> startingWith(const QList<QByteArray> &log, const QByteArray &prefix)
@@ -85,7 +87,7 @@ class TestSubmitWindow : public QObject {
     bool open()
     {
         f_ = std::make_unique<WindowFixture>();
-        if (!f_->loginAs(u("张老师")))
+        if (!f_->loginAs(u"张老师"_s))
             return false;
         w_ = std::make_unique<SubmissionWindow>(f_->session(), f_->services, f_->state->submission, nullptr);
         return WindowFixture::waitFor([&] { return w_->选择夹1->isEnabled(); });
@@ -93,18 +95,18 @@ class TestSubmitWindow : public QObject {
 
     // Imports the files through 导入 and gives every new row the place 教学资源 / 语文 /
     // `column3`, the type .pdf and the reviewer 李主任.
-    void import(const QStringList &paths, const QString &column3 = u("一年级"))
+    void import(const QStringList &paths, const QString &column3 = u"一年级"_s)
     {
         platform::Grid *g = w_->高级表格1;
         const int first = g->gridRowCount();
         f_->prompts.openFilesAnswers << paths;
         QTest::mouseClick(w_->导入按钮, Qt::LeftButton);
         for (int r = first; r < g->gridRowCount(); ++r) {
-            g->setCellText(r, 1, u("教学资源"));
-            g->setCellText(r, 2, u("语文"));
+            g->setCellText(r, 1, u"教学资源"_s);
+            g->setCellText(r, 2, u"语文"_s);
             g->setCellText(r, 3, column3);
-            g->setCellText(r, 4, u(".pdf"));
-            g->setCellText(r, 5, u("李主任"));
+            g->setCellText(r, 4, u".pdf"_s);
+            g->setCellText(r, 5, u"李主任"_s);
         }
     }
 
@@ -150,30 +152,30 @@ private Q_SLOTS:
     {
         QVERIFY(open());
         submit();
-        QCOMPARE(boxes(f_->prompts), QStringList{u("没有文件，请您先导入文件！")});
+        QCOMPARE(boxes(f_->prompts), QStringList{u"没有文件，请您先导入文件！"_s});
 
-        import({file(u("甲.PDF"), "12345")});
-        w_->高级表格1->setCellText(1, 2, u("   "));
+        import({file(u"甲.PDF"_s, "12345")});
+        w_->高级表格1->setCellText(1, 2, u"   "_s);
         f_->prompts.shown.clear();
         submit();
-        QCOMPARE(boxes(f_->prompts), QStringList{u("请把一、二级栏目都选择完整再提交！")});
+        QCOMPARE(boxes(f_->prompts), QStringList{u"请把一、二级栏目都选择完整再提交！"_s});
 
         // A title that would split the request is refused with the typed-text box.
-        w_->高级表格1->setCellText(1, 2, u("语文"));
-        w_->高级表格1->setCellText(1, 0, u("甲∝乙.pdf"));
+        w_->高级表格1->setCellText(1, 2, u"语文"_s);
+        w_->高级表格1->setCellText(1, 0, u"甲∝乙.pdf"_s);
         f_->prompts.shown.clear();
         submit();
         QCOMPARE(f_->prompts.shown.size(), 1);
-        QCOMPARE(f_->prompts.shown[0].title, u("提示"));
+        QCOMPARE(f_->prompts.shown[0].title, u"提示"_s);
 
         // No to the question: nothing changes.
-        w_->高级表格1->setCellText(1, 0, u("甲.PDF"));
+        w_->高级表格1->setCellText(1, 0, u"甲.PDF"_s);
         w_->高级表格1->setCellText(1, 3, QString());
         f_->prompts.shown.clear();
         submit(false);
-        QCOMPARE(boxes(f_->prompts), (QStringList{u("部分文件三级栏目没有选择，将发布在二级栏目下！"),
-                                                   u("您确定要提交这些文件吗?")}));
-        QCOMPARE(f_->prompts.shown[1].kind, u("question"));
+        QCOMPARE(boxes(f_->prompts), (QStringList{u"部分文件三级栏目没有选择，将发布在二级栏目下！"_s,
+                                                   u"您确定要提交这些文件吗?"_s}));
+        QCOMPARE(f_->prompts.shown[1].kind, u"question"_s);
         QCOMPARE(w_->下载框->topLevelItemCount(), 0);
         for (QWidget *c : workingControls(*w_))
             QVERIFY(c->isEnabled());
@@ -186,16 +188,16 @@ private Q_SLOTS:
     {
         QVERIFY(open());
         const QByteArray second = testfiles::noise(1300000, 5);
-        import({file(u("甲.pdf"), "first"), file(u("乙.pdf"), second)});
+        import({file(u"甲.pdf"_s, "first"), file(u"乙.pdf"_s, second)});
         f_->server.abortUpload(gbk("文件正在审核"));
         f_->prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &s) {
-            if (s.text == u("此文件正在审核，不能修改！")) // the user reads it while the next file goes
+            if (s.text == u"此文件正在审核，不能修改！"_s) // the user reads it while the next file goes
                 QVERIFY(f_->server.waitForReceived(
                     [](const QByteArray &m) { return m.contains(gbk("乙.pdf")) && m.startsWith("QQCSWJ"); }));
         };
         submit();
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("服务器写入错误"), u("已上传并登记，OK！")}));
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
         const docserver::DataStore data = f_->server.data();
         QCOMPARE(testfiles::readAll(data.documentPath(gbk("教学资源"), gbk("语文"), gbk("一年级"), gbk("乙.pdf"))),
                  second);
@@ -215,24 +217,24 @@ private Q_SLOTS:
         existing.column3 = gbk("一年级");
         QVERIFY(f_->server.addDocument(existing, "old"));
         const QByteArray big = testfiles::noise(1300000, 11);
-        import({file(u("教案.PDF"), big), file(u("旧.pdf"), "new"), file(u("Notes.Final.JPG"), "jpg!")});
+        import({file(u"教案.PDF"_s, big), file(u"旧.pdf"_s, "new"), file(u"Notes.Final.JPG"_s, "jpg!")});
 
         submit();
-        QCOMPARE(boxes(f_->prompts), QStringList{u("您确定要提交这些文件吗?")});
+        QCOMPARE(boxes(f_->prompts), QStringList{u"您确定要提交这些文件吗?"_s});
         for (QWidget *c : workingControls(*w_))
             QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
-        QCOMPARE(queueColumn(w_->下载框, 0), (QStringList{u("教案.pdf"), u("旧.pdf"), u("Notes.Final.jpg")}));
-        QCOMPARE(queueColumn(w_->下载框, 1), (QStringList{f_->path(u("教案.PDF")), f_->path(u("旧.pdf")),
-                                                          f_->path(u("Notes.Final.JPG"))}));
-        QCOMPARE(queueColumn(w_->下载框, 6), (QStringList{u(".pdf"), u(".pdf"), u(".pdf")}));
+        QCOMPARE(queueColumn(w_->下载框, 0), (QStringList{u"教案.pdf"_s, u"旧.pdf"_s, u"Notes.Final.jpg"_s}));
+        QCOMPARE(queueColumn(w_->下载框, 1), (QStringList{f_->path(u"教案.PDF"_s), f_->path(u"旧.pdf"_s),
+                                                          f_->path(u"Notes.Final.JPG"_s)}));
+        QCOMPARE(queueColumn(w_->下载框, 6), (QStringList{u".pdf"_s, u".pdf"_s, u".pdf"_s}));
         QCOMPARE(queueIcons(w_->下载框), (QList<int>{3, 3, 3}));
-        QCOMPARE(w_->状态->text(), u("正在提交文件，请稍后……"));
+        QCOMPARE(w_->状态->text(), u"正在提交文件，请稍后……"_s);
 
         QVERIFY(finished());
         QCOMPARE(queueColumn(w_->下载框, 2),
-                 (QStringList{u("已上传并登记，OK！"), u("已经存在"), u("已上传并登记，OK！")}));
+                 (QStringList{u"已上传并登记，OK！"_s, u"已经存在"_s, u"已上传并登记，OK！"_s}));
         QCOMPARE(queueIcons(w_->下载框), (QList<int>{0, 1, 0}));
-        QCOMPARE(w_->状态->text(), u("已经存在的文件请在‘已提交文件’中删除或修改！"));
+        QCOMPARE(w_->状态->text(), u"已经存在的文件请在‘已提交文件’中删除或修改！"_s);
         QCOMPARE(w_->进度条1->value(), 0);
         for (QWidget *c : workingControls(*w_))
             QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
@@ -254,7 +256,7 @@ private Q_SLOTS:
     void registrationRepeatedOnDJCF()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), "aaaa")}, QString());
+        import({file(u"a.pdf"_s, "aaaa")}, QString());
         f_->server.script(gbk("DJ≌"), {QByteArrayLiteral("DJCF")}, docserver::Match::Prefix);
         f_->server.script(gbk("DJ≌"), {QByteArrayLiteral("DJCF")}, docserver::Match::Prefix);
         submit();
@@ -265,24 +267,24 @@ private Q_SLOTS:
         QCOMPARE(dj[2], dj[0]);
         // A blank third level travels as one space.
         QVERIFY(dj[0].endsWith(gbk("⊙∝⊙0∝∝a.pdf∝∝教学资源∝∝语文∝∝ ∝∝张老师∝∝.pdf∝∝李主任∝∝公开")));
-        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u("已上传并登记，OK！")});
-        QCOMPARE(w_->状态->text(), u("提交完成！"));
+        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u"已上传并登记，OK！"_s});
+        QCOMPARE(w_->状态->text(), u"提交完成！"_s);
     }
 
     void secondSubmissionNumbersAfterTheFirst()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), "aaaa")});
+        import({file(u"a.pdf"_s, "aaaa")});
         submit();
         QVERIFY(finished());
         w_->清空按钮->click();
         QCOMPARE(w_->高级表格1->gridRowCount(), 1);
-        import({file(u("b.pdf"), "bbbb"), file(u("c.pdf"), "cccc")});
+        import({file(u"b.pdf"_s, "bbbb"), file(u"c.pdf"_s, "cccc")});
         f_->server.clearReceived();
         submit();
         QVERIFY(finished());
         QCOMPARE(queueColumn(w_->下载框, 2),
-                 (QStringList{u("已上传并登记，OK！"), u("已上传并登记，OK！"), u("已上传并登记，OK！")}));
+                 (QStringList{u"已上传并登记，OK！"_s, u"已上传并登记，OK！"_s, u"已上传并登记，OK！"_s}));
         const QList<QByteArray> log = f_->received();
         QCOMPARE(startingWith(log, gbk("WJCZ")).size(), 2);
         const QList<QByteArray> announced = startingWith(log, "QQCSWJ");
@@ -297,12 +299,12 @@ private Q_SLOTS:
     void closingMidUploadStopsTheWorker()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), "abcdef"), file(u("b.pdf"), "ghijkl")});
+        import({file(u"a.pdf"_s, "abcdef"), file(u"b.pdf"_s, "ghijkl")});
         // The server takes the announcement and then says nothing more.
         f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
         f_->timing.uploadPollMs = 20; // the upload wait would last ten minutes
         submit();
-        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u("正在上传"); }));
+        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u"正在上传"_s; }));
         QVERIFY(f_->state->submission.submissionUpload.fileHandle);
 
         QElapsedTimer t;
@@ -329,13 +331,13 @@ private Q_SLOTS:
     void registrationRepeatDuringTheUploadThenClose()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), "abcdef")});
+        import({file(u"a.pdf"_s, "abcdef")});
         f_->server.script(QByteArrayLiteral("JXCSWJ"), {QByteArrayLiteral("DJCF"), emptyList()},
                           docserver::Match::Prefix);
         submit();
         QVERIFY(WindowFixture::waitFor([&] { return w_->状态1->text() == kEmptyListStatus; }));
-        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u("正在上传")});
-        QCOMPARE(w_->状态->text(), u("正在提交文件，请稍后……"));
+        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u"正在上传"_s});
+        QCOMPARE(w_->状态->text(), u"正在提交文件，请稍后……"_s);
         QVERIFY(!w_->提交->isEnabled());
         QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
 
@@ -360,7 +362,7 @@ private Q_SLOTS:
     void registrationConfirmsOnlyWhatItCarried()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), "aaaa"), file(u("b.pdf"), "bbbb")});
+        import({file(u"a.pdf"_s, "aaaa"), file(u"b.pdf"_s, "bbbb")});
         f_->server.abortUpload(gbk("服务器忙"));
         f_->server.script(gbk("DJ≌"), {gbk("DJCG≌0≌1")}, docserver::Match::Prefix);
         submit();
@@ -369,7 +371,7 @@ private Q_SLOTS:
         QCOMPARE(dj.size(), 1);
         QVERIFY(dj[0].contains(gbk("⊙∝⊙1∝∝b.pdf")));
         QVERIFY(!dj[0].contains(gbk("⊙∝⊙0∝∝")));
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("服务器写入错误"), u("已上传并登记，OK！")}));
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
         QCOMPARE(queueIcons(w_->下载框), (QList<int>{3, 0}));
     }
 
@@ -378,13 +380,13 @@ private Q_SLOTS:
     void submitAgainDuringTheUploadDoesNothing()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), "abcdef")});
+        import({file(u"a.pdf"_s, "abcdef")});
         f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
         submit();
-        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u("正在上传"); }));
+        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u"正在上传"_s; }));
         f_->prompts.questionAnswers = {true};
         Q_EMIT w_->提交->clicked(); // as a click that reaches the handler
-        QCOMPARE(boxes(f_->prompts), QStringList{u("您确定要提交这些文件吗?")});
+        QCOMPARE(boxes(f_->prompts), QStringList{u"您确定要提交这些文件吗?"_s});
         QCOMPARE(w_->下载框->topLevelItemCount(), 1);
         w_->close();
         QCOMPARE(startingWith(f_->received(), "QQCSWJ").size(), 1);
@@ -396,11 +398,11 @@ private Q_SLOTS:
     void lostConnectionEndsTheSubmission()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), testfiles::noise(1300000, 3)), file(u("b.pdf"), "bbbb")});
+        import({file(u"a.pdf"_s, testfiles::noise(1300000, 3)), file(u"b.pdf"_s, "bbbb")});
         f_->server.disconnectAfterChunks(1);
         submit();
         QVERIFY(finished(5000));
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("上传或登记失败！"), u("上传或登记失败！")}));
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"上传或登记失败！"_s}));
         QCOMPARE(w_->状态->text(), core::connectionLostText());
         QCOMPARE(w_->状态1->text(), core::connectionLostText());
         for (QWidget *c : workingControls(*w_))
@@ -422,18 +424,18 @@ private Q_SLOTS:
     void titleThatNamesNoFileIsRefused_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::newRow("climbs out") << u("..\\..\\evil.pdf");
-        QTest::newRow("blank") << u("   ");
-        QTest::newRow("an extension alone") << u(".pdf");
+        QTest::newRow("climbs out") << u"..\\..\\evil.pdf"_s;
+        QTest::newRow("blank") << u"   "_s;
+        QTest::newRow("an extension alone") << u".pdf"_s;
     }
     void titleThatNamesNoFileIsRefused()
     {
         QFETCH(QString, title);
         QVERIFY(open());
-        import({file(u("a.pdf"), "aaaa"), file(u("b.pdf"), "bbbb")});
+        import({file(u"a.pdf"_s, "aaaa"), file(u"b.pdf"_s, "bbbb")});
         w_->高级表格1->setCellText(2, 0, title);
         submit();
-        QCOMPARE(boxes(f_->prompts), QStringList{u("第2行文件标题不能作为文件名，请修改后再提交！")});
+        QCOMPARE(boxes(f_->prompts), QStringList{u"第2行文件标题不能作为文件名，请修改后再提交！"_s});
         QCOMPARE(f_->prompts.shown.last().title, QString());
         QCOMPARE(w_->下载框->topLevelItemCount(), 0);
         QVERIFY(repliesHandled());
@@ -445,18 +447,18 @@ private Q_SLOTS:
     void progressBarBackForTheNextUpload()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), "aaaa")});
+        import({file(u"a.pdf"_s, "aaaa")});
         f_->server.abortUpload(gbk("服务器忙"));
         submit();
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u("服务器写入错误")});
+        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u"服务器写入错误"_s});
         QVERIFY(!w_->进度条1->isVisible());
 
         w_->清空按钮->click();
-        import({file(u("b.pdf"), "bbbb")});
+        import({file(u"b.pdf"_s, "bbbb")});
         submit();
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("服务器写入错误"), u("已上传并登记，OK！")}));
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
         QVERIFY(w_->进度条1->isVisible());
     }
 
@@ -464,7 +466,7 @@ private Q_SLOTS:
     void escapeLeavesTheWindowOpen()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), "abcdef")});
+        import({file(u"a.pdf"_s, "abcdef")});
         QTest::keyClick(w_.get(), Qt::Key_Escape);
         QTest::keyClick(w_->高级表格1, Qt::Key_Escape);
         QVERIFY(w_->isVisible());
@@ -472,7 +474,7 @@ private Q_SLOTS:
 
         f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
         submit();
-        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u("正在上传"); }));
+        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u"正在上传"_s; }));
         QTest::keyClick(w_->下载框, Qt::Key_Escape);
         QVERIFY(w_->isVisible());
         QVERIFY(f_->state->submission.uploadThread->isRunning());
@@ -485,7 +487,7 @@ private Q_SLOTS:
     void lateAbortWordOfATimedOutItem()
     {
         QVERIFY(open());
-        import({file(u("a.pdf"), "aaaa"), file(u("b.pdf"), "bbbb")});
+        import({file(u"a.pdf"_s, "aaaa"), file(u"b.pdf"_s, "bbbb")});
         f_->timing.uploadRounds = 50; // the first upload times out after 50 polls
         f_->server.silence(QByteArrayLiteral("QQCSWJ4QQCSWJa.pdf"), docserver::Match::Prefix);
         f_->server.script(gbk("WJCZ≌教学资源≌语文≌一年级≌b.pdf"),
@@ -494,7 +496,7 @@ private Q_SLOTS:
         f_->server.silence(secondAnnounced, docserver::Match::Prefix);
         f_->server.script(gbk("DJ≌"), {gbk("DJCG≌1")}, docserver::Match::Prefix);
         f_->prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &s) {
-            if (s.text != u("此文件有人正在提交，请稍后再试……"))
+            if (s.text != u"此文件有人正在提交，请稍后再试……"_s)
                 return;
             // Written before the existence answer is handled, which the worker waits for.
             f_->timing.uploadRounds = 30000;
@@ -502,11 +504,11 @@ private Q_SLOTS:
         };
         submit();
         QVERIFY(WindowFixture::waitFor([&] { return boxes(f_->prompts).size() == 2; }));
-        QCOMPARE(queueColumn(w_->下载框, 2).value(0), u("超时"));
+        QCOMPARE(queueColumn(w_->下载框, 2).value(0), u"超时"_s);
         // The server finishes the second file.
         f_->server.pushToClients(gbk("传送完成"));
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u("上传或登记失败！"), u("已上传并登记，OK！")}));
+        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"已上传并登记，OK！"_s}));
         const QList<QByteArray> dj = f_->receivedStartingWith(gbk("DJ≌"));
         QCOMPARE(dj.size(), 1);
         QVERIFY(dj[0].contains(gbk("⊙∝⊙1∝∝b.pdf")));

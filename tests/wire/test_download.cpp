@@ -1,5 +1,6 @@
 // The download steps with a recording sink and a temporary program directory.
 #include "recordingsink.h"
+#include "support/downloadchunk.h"
 #include "support/testfiles.h"
 
 #include "wire/digest.h"
@@ -57,13 +58,7 @@ QByteArray dataFoolingCharacterSearch()
     }
 }
 
-// A chunk around any block, with a right digest.
-QByteArray rawChunk(const QByteArray &block)
-{
-    const QByteArray delim = S("∑∷∷∷∑");
-    const QByteArray head = delim + block + delim;
-    return head + S("∮∝∞∞∝∮") + digestText(head);
-}
+using downloadchunk::chunkAround;
 
 const QByteArray kNext = QByteArray("\xCF\xC2\xD4\xD8\xBF\xAA\xCA\xBC\xA1\xD5" "1"); // 下载开始≌1
 } // namespace
@@ -406,7 +401,7 @@ void TestDownload::blockThatDoesNotInflate()
     QCOMPARE(askedHeader(state, header("f.bin", "1000000")), HeaderResult::Started);
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("first")), ChunkResult::Written);
     sink_.clear();
-    QCOMPARE(receiveDownloadChunk(state, sink_, rawChunk(block)), result);
+    QCOMPARE(receiveDownloadChunk(state, sink_, chunkAround(block)), result);
     QCOMPARE(sink_.texts(), QList<QByteArray>{result == ChunkResult::ReAsked ? S("下载重新≌1") : kNext});
     QCOMPARE(state.bytesReceived, qint64(5));
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("second")), ChunkResult::Written);

@@ -1,4 +1,5 @@
 // Command texts, replies, list checks, record splitting and layouts.
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 #include "wire/lists.h"
@@ -27,10 +28,7 @@ QByteArray record(int n, const QByteArray &sep, const QByteArray &tag = "f")
     return f.join(sep);
 }
 
-QByteArray listReply(const QByteArray &head, const QByteArray &payload)
-{
-    return head + S("≌") + digestText(payload) + S("≌") + payload;
-}
+using listreply::listReply;
 } // namespace
 
 class TestProtocol : public QObject {
@@ -290,7 +288,7 @@ void TestProtocol::userListWalksEveryPiece()
     const QByteArray p = S("∝"), m = S("⊙");
     // The first piece is a user too; empty pieces and two-field entries are skipped.
     const QByteArray payload = S("张三∝110∝1组") + m + m + S("李四∝10") + m + S("王五∝011∝3组∝extra") + m;
-    const QByteArray reply = S("YHLB二级审核≌") + digestText(payload) + S("≌") + payload;
+    const QByteArray reply = listReply(S("YHLB二级审核"), payload);
     QCOMPARE(verifyListReply(reply, ListKind::Users), ListCheck::Valid);
     const SplitList list = splitRecords(listPayload(reply), ListKind::Users);
     QCOMPARE(list.records.size(), 2);

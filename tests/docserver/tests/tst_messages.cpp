@@ -2,6 +2,7 @@
 // from one user to another (upload, message, list, download).
 #include "docserver/testserver.h"
 #include "frameclient.h"
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 #include "wire/transfer.h"
@@ -53,7 +54,7 @@ void MessagesTest::demoList_data()
     const QByteArray payload = gbk("⊙2024-03-05 10:00:00∝admin∝张老师∝消息∝请本周五前提交教案。∝无"
                                    "⊙2024-03-05 11:20:00∝李主任∝张老师∝文件∝课件模板.txt∝")
         + plan;
-    QTest::newRow("two, oldest first") << gbk("张老师") << gbk("HQXX≌") + wire::digestText(payload) + gbk("≌") + payload;
+    QTest::newRow("two, oldest first") << gbk("张老师") << listreply::listReply("HQXX", payload);
     QTest::newRow("none: the exact empty form") << gbk("刘老师") << gbk("HQXX≌D41D8CD98F00B204E9800998ECF8427E≌");
     QTest::newRow("unknown user") << gbk("nobody") << gbk("HQXX≌D41D8CD98F00B204E9800998ECF8427E≌");
 }

@@ -2,6 +2,7 @@
 // the existence check, the registration of an upload and the deletion of a file.
 #include "docserver/testserver.h"
 #include "frameclient.h"
+#include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 #include "wire/lists.h"
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(wire::verifyListReply(reply, wire::ListKind::SubmittedFiles), wire::ListCheck::Valid);
         // Payload order is storage order; the last record goes to row 1.
         QCOMPARE(fileNames(reply), (QList<QByteArray>{gbk("古诗教案.pdf"), gbk("口算练习.xls"), gbk("教学计划汇编.pdf")}));
-        QCOMPARE(client.ask(gbk("YJ≌nobody")), gbk("YJLB≌") + wire::digestText({}) + gbk("≌"));
+        QCOMPARE(client.ask(gbk("YJ≌nobody")), listreply::listReply("YJLB", {}));
     }
 
     void existenceCheck_data()
