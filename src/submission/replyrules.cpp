@@ -1,9 +1,11 @@
 #include "submission/replyrules.h"
 
 #include "core/webpage.h"
+#include "core/reviewwords.h"
 
 #include "wire/gbk.h"
 #include "wire/protocol.h"
+#include "wire/transfer.h"
 
 
 #include <cmath>
@@ -25,7 +27,7 @@ std::optional<int> truncatedNumber(const QByteArray &field)
 }
 } // namespace
 
-quint32 statusColour(const QString &status) { return status == u("未通过") ? kRed : kBlack; }
+quint32 statusColour(const QString &status) { return status == core::kRejected ? kRed : kBlack; }
 
 SubmittedListFill submittedListFill(const QByteArray &text)
 {
@@ -109,22 +111,26 @@ std::optional<QString> publishedPageAddress(const QList<QByteArray> &fields)
 
 std::optional<AbortSteps> abortSteps(const QByteArray &word)
 {
-    struct Row {
-        const char *word;
-        AbortSteps steps;
-    };
-    static const Row kRows[] = {
-        {"信息不全", {u("信息不全"), true, false, false, false}},
-        {"文件不存在", {u("服务器此文件不存在或者读取错误"), false, false, false, false}},
-        {"写文件错", {u("写文件错"), true, false, false, false}},
-        {"写入失败", {u("写入失败"), true, false, false, false}},
-        {"服务器忙", {u("服务器忙，请稍后再试……"), false, false, false, false}},
-        {"文件正在审核", {u("此文件正在审核，不能修改！"), false, true, false, true}},
-        {"文件正在修改", {u("此文件有人正在提交，请稍后再试……"), false, false, true, true}},
-    };
-    for (const Row &r : kRows)
-        if (word == wire::gbk(r.word))
-            return r.steps;
+    using wire::UploadAbort;
+    const std::optional<UploadAbort> abort = wire::uploadAbortOf(word, true);
+    if (!abort)
+        return std::nullopt;
+    switch (*abort) {
+    case UploadAbort::Incomplete:
+        return AbortSteps{u("信息不全"), true, false, false, false};
+    case UploadAbort::NoSuchFile:
+        return AbortSteps{u("服务器此文件不存在或者读取错误"), false, false, false, false};
+    case UploadAbort::WriteError:
+        return AbortSteps{u("写文件错"), true, false, false, false};
+    case UploadAbort::WriteFailed:
+        return AbortSteps{u("写入失败"), true, false, false, false};
+    case UploadAbort::ServerBusy:
+        return AbortSteps{u("服务器忙，请稍后再试……"), false, false, false, false};
+    case UploadAbort::UnderReview:
+        return AbortSteps{u("此文件正在审核，不能修改！"), false, true, false, true};
+    case UploadAbort::BeingChanged:
+        return AbortSteps{u("此文件有人正在提交，请稍后再试……"), false, false, true, true};
+    }
     return std::nullopt;
 }
 
