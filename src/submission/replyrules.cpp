@@ -112,25 +112,23 @@ std::optional<QString> publishedPageAddress(const QList<QByteArray> &fields)
 std::optional<AbortSteps> abortSteps(const QByteArray &word)
 {
     using wire::UploadAbort;
+    struct Row {
+        UploadAbort abort;
+        AbortSteps steps;
+    };
+    static const Row kRows[] = {
+        {UploadAbort::Incomplete, {u("信息不全"), true, false, false, false}},
+        {UploadAbort::NoSuchFile, {u("服务器此文件不存在或者读取错误"), false, false, false, false}},
+        {UploadAbort::WriteError, {u("写文件错"), true, false, false, false}},
+        {UploadAbort::WriteFailed, {u("写入失败"), true, false, false, false}},
+        {UploadAbort::ServerBusy, {u("服务器忙，请稍后再试……"), false, false, false, false}},
+        {UploadAbort::UnderReview, {u("此文件正在审核，不能修改！"), false, true, false, true}},
+        {UploadAbort::BeingChanged, {u("此文件有人正在提交，请稍后再试……"), false, false, true, true}},
+    };
     const std::optional<UploadAbort> abort = wire::uploadAbortOf(word, true);
-    if (!abort)
-        return std::nullopt;
-    switch (*abort) {
-    case UploadAbort::Incomplete:
-        return AbortSteps{u("信息不全"), true, false, false, false};
-    case UploadAbort::NoSuchFile:
-        return AbortSteps{u("服务器此文件不存在或者读取错误"), false, false, false, false};
-    case UploadAbort::WriteError:
-        return AbortSteps{u("写文件错"), true, false, false, false};
-    case UploadAbort::WriteFailed:
-        return AbortSteps{u("写入失败"), true, false, false, false};
-    case UploadAbort::ServerBusy:
-        return AbortSteps{u("服务器忙，请稍后再试……"), false, false, false, false};
-    case UploadAbort::UnderReview:
-        return AbortSteps{u("此文件正在审核，不能修改！"), false, true, false, true};
-    case UploadAbort::BeingChanged:
-        return AbortSteps{u("此文件有人正在提交，请稍后再试……"), false, false, true, true};
-    }
+    for (const Row &r : kRows)
+        if (abort == r.abort)
+            return r.steps;
     return std::nullopt;
 }
 
