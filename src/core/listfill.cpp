@@ -1,5 +1,6 @@
 #include "core/listfill.h"
 
+#include "core/reviewwords.h"
 #include "platform/grid.h"
 #include "wire/gbk.h"
 #include "wire/protocol.h"
@@ -80,9 +81,9 @@ std::vector<qsizetype> occurrences(const QByteArray &text, const QByteArray &nee
 
 quint32 statusColour(QStringView status, StatusPalette palette)
 {
-    if (status == QStringView(u"未通过"))
+    if (status == kRejected)
         return kStatusRed;
-    if (palette == StatusPalette::RejectedAndApproved && status == QStringView(u"已通过"))
+    if (palette == StatusPalette::RejectedAndApproved && status == kApproved)
         return kStatusGreen;
     return kStatusBlack;
 }

@@ -2,6 +2,7 @@
 
 #include "core/mainwindowtexts.h"
 #include "core/picturebox.h"
+#include "core/reviewwords.h"
 #include "core/settingsdialog.h"
 #include "core/toolbarpictures.h"
 #include "platform/ini.h"
@@ -193,7 +194,7 @@ bool MainWindow::onMainWindowCreated()
     session_.setServerAddress(platform::readIni(services_.path(kSettingsFile), QStringLiteral("服务器"),
                                                 QStringLiteral("服务器IP")));
     setWindowTitle(mainWindowTitle());
-    session_.setReviewMode(QStringLiteral("一级审核"));
+    session_.setReviewMode(kFirstLevel);
     buildToolbar();
     showBackground();
     首页校名标签->setText(platform::readIni(services_.path(kSettingsFile), QStringLiteral("名称"),

@@ -1,6 +1,7 @@
 #include "core/tempdownload.h"
 
 #include "core/services.h"
+#include "platform/prompts.h"
 #include "platform/shell.h"
 
 #include <QDir>
@@ -9,6 +10,23 @@
 namespace core {
 
 QString downloadNameTooLongText() { return QStringLiteral("文件名太长，不能保存到本地！"); }
+
+bool requestTempDownload(wire::DownloadState &download, wire::MessageSink &connection, const Services &services,
+                         QWidget *window, const QString &localFileName, const QByteArray &requestText)
+{
+    switch (wire::requestDownload(download, connection, services.tempFolder(), localFileName, requestText)) {
+    case wire::DownloadRequestResult::Busy:
+        services.prompts.selfClosing(QStringLiteral("文件正在下载中，请稍后……"), QStringLiteral("请稍后"),
+                                     services.timing.selfClosingBoxMs, true);
+        return false;
+    case wire::DownloadRequestResult::LocalFileOpen:
+        services.prompts.message(window, QStringLiteral("本地此文件未关闭"));
+        return false;
+    case wire::DownloadRequestResult::Sent:
+        return true;
+    }
+    return false;
+}
 
 void showDownloadChunk(wire::ChunkResult result, const wire::DownloadState &download, QProgressBar &bar,
                        const Services &services)

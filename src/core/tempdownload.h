@@ -6,6 +6,7 @@
 #include <QString>
 
 class QProgressBar;
+class QWidget;
 
 namespace core {
 
@@ -13,6 +14,12 @@ struct Services;
 
 // Said by every window when the server offers a name too long to be saved in TEMP.
 QString downloadNameTooLongText();
+
+// Asks for a file to be fetched into TEMP under localFileName. True when the request went out
+// (the window then shows its bar); otherwise the window's box has said why: a download already
+// runs (self-closing "文件正在下载中，请稍后……") or the old local copy is still open.
+bool requestTempDownload(wire::DownloadState &download, wire::MessageSink &connection, const Services &services,
+                         QWidget *window, const QString &localFileName, const QByteArray &requestText);
 
 // After one chunk has been taken: a written chunk moves the bar; the last one fills it, hides
 // it and opens the file. Other results leave everything as it is (the chunk was asked again, or

@@ -2,6 +2,7 @@
 #include "core/accountwindow.h"
 #include "core/mainwindow.h"
 #include "core/mainwindowtexts.h"
+#include "core/reviewwords.h"
 #include "core/settingsdialog.h"
 #include "core/toolbarpictures.h"
 #include "platform/prompts.h"
@@ -59,7 +60,7 @@ void MainWindow::buildToolbar()
         QAction *action = 工具条2->addAction(toolbarIcon(entry.picture), QString::fromUtf16(entry.caption));
         action->setObjectName(QString::fromUtf16(entry.caption));
         if (index == kSecondLevelEntry)
-            action->setVisible(session_.reviewMode() != QStringLiteral("一级审核"));
+            action->setVisible(session_.reviewMode() != kFirstLevel);
         // The command runs after the click has returned: it may open a modal window whose
         // login rebuilds this toolbar, and the button clicked must not go while in use.
         connect(action, &QAction::triggered, this, [this, index] {
@@ -154,7 +155,7 @@ void MainWindow::openFirstLevelReview()
 {
     if (!hasRight(session_.permissionText(), Right::FirstLevelReview))
         return permissionDenied();
-    session_.setReviewLevel(QStringLiteral("一级审核"));
+    session_.setReviewLevel(kFirstLevel);
     showReviewWindow();
 }
 
@@ -162,7 +163,7 @@ void MainWindow::openSecondLevelReview()
 {
     if (!hasRight(session_.permissionText(), Right::SecondLevelReview))
         return permissionDenied();
-    session_.setReviewLevel(QStringLiteral("二级审核"));
+    session_.setReviewLevel(kSecondLevel);
     showReviewWindow();
 }
 

@@ -10,10 +10,9 @@
 #include "wire/replytable.h"
 #include "wire/transfer.h"
 #include "wire/transfermarkers.h"
+#include "wire/updatefile.h"
 
 namespace core {
-
-const QString kUpdateFileName = QStringLiteral("客户端.TMP");
 
 QByteArray versionQueryText() { return wire::gbk("HQSJ⊙") + QByteArray(kBuildNumber); }
 
@@ -55,7 +54,7 @@ void VersionCheck::takeUpdateChunk(const wire::Reply &reply)
         return;
     // The updater installs TEMP/客户端.TMP and nothing else: a download under any other name
     // would have it install whatever older update still lies there. Such a file stays in TEMP.
-    if (slots_.updateDownload.fileName == kUpdateFileName)
+    if (slots_.updateDownload.fileName == wire::kUpdateFileName)
         updateComplete_();
 }
 

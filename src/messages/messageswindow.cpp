@@ -62,7 +62,7 @@ MessagesWindow::MessagesWindow(core::Session &session, const core::Services &ser
     setWindowTitle(QStringLiteral("消息及文件发送管理"));
     setFixedSize(1063, 684);
     buildControls();
-    buildReceiveTable();
+    buildReplyTable();
     onMessagesWindowCreated();
 }
 
@@ -159,24 +159,17 @@ void MessagesWindow::onMessagesWindowCreated()
     }
 }
 
-void MessagesWindow::buildReceiveTable()
+void MessagesWindow::buildReplyTable()
 {
-    receiveTable_ = std::make_unique<wire::ReplyTable>();
-    const auto abort = [this](const QString &box) {
-        return [this, box](const wire::Reply &r) { takeUploadAbort(r, box); };
-    };
-    (*receiveTable_)
+    replies_ = std::make_unique<wire::ReplyTable>();
+    (*replies_)
         .prefix(QByteArrayLiteral("QQXZWJ"), [this](const wire::Reply &r) { takeDownloadHeader(r); })
         .prefix(wire::kBlockDelimiter, [this](const wire::Reply &r) { takeDownloadChunk(r); })
-        .word(wire::gbk("开始传送"), [this](const wire::Reply &r) { takeNextChunkRequest(r); })
-        .word(wire::gbk("重新传送"), [this](const wire::Reply &r) { takeResendRequest(r); })
-        .word(wire::gbk("传送完成"), [this](const wire::Reply &r) { takeUploadFinished(r); })
-        .word(wire::gbk("文件正在修改"), abort(QStringLiteral("此文件有人正在提交，请稍后再试……")))
-        .word(wire::gbk("写文件错"), abort({}))
-        .word(wire::gbk("文件不存在"), abort(QStringLiteral("服务器此文件不存在或者读取错误")))
-        .word(wire::gbk("写入失败"), abort({}))
-        .word(wire::gbk("文件正在审核"), abort(QStringLiteral("此文件正在审核，不能操作！")))
-        .word(wire::gbk("服务器忙"), abort(QStringLiteral("服务器忙，请稍后再试……")))
+        .word(wire::gbk("开始传送"), [this](const wire::Reply &r) { takeNextChunkWord(r); })
+        .word(wire::gbk("重新传送"), [this](const wire::Reply &r) { takeResendWord(r); })
+        .word(wire::gbk("传送完成"), [this](const wire::Reply &r) { takeFinishedWord(r); })
+        .when([](const wire::Reply &r) { return wire::isUploadAbortWord(r.field(1)); },
+              [this](const wire::Reply &r) { takeAbortWord(*wire::uploadAbortOf(r.field(1))); })
         .word(QByteArrayLiteral("HQXX"), [this](const wire::Reply &r) { takeMessageList(r); });
 }
 
@@ -192,7 +185,7 @@ void MessagesWindow::onConnectionLost()
 
 void MessagesWindow::messagesReceiveHandler(const wire::Arrival &arrival)
 {
-    receiveTable_->dispatch(wire::fetchArrival(arrival, true));
+    replies_->dispatch(wire::fetchArrival(arrival, true));
 }
 
 // ---- the receive handler's tests ----
@@ -215,17 +208,17 @@ void MessagesWindow::takeDownloadChunk(const wire::Reply &r)
                             *进度条1, services_);
 }
 
-void MessagesWindow::takeNextChunkRequest(const wire::Reply &)
+void MessagesWindow::takeNextChunkWord(const wire::Reply &)
 {
     wire::sendNextUploadChunk(slots_.messagesUpload, *slots_.messagesConnection);
 }
 
-void MessagesWindow::takeResendRequest(const wire::Reply &)
+void MessagesWindow::takeResendWord(const wire::Reply &)
 {
     wire::resendUploadChunk(slots_.messagesUpload, *slots_.messagesConnection);
 }
 
-void MessagesWindow::takeUploadFinished(const wire::Reply &r)
+void MessagesWindow::takeFinishedWord(const wire::Reply &r)
 {
     // "传送完成≌name≌stored name"; in any other form the message goes without its file. The
     // name is in place before the done flag ends the send's wait.
@@ -234,9 +227,28 @@ void MessagesWindow::takeUploadFinished(const wire::Reply &r)
     wire::finishUpload(slots_.messagesUpload);
 }
 
-void MessagesWindow::takeUploadAbort(const wire::Reply &r, const QString &box)
+void MessagesWindow::takeAbortWord(wire::UploadAbort abort)
 {
-    wire::abortUpload(slots_.messagesUpload, r.field(1));
+    // What this window shows for each abort word: no box for the two write errors.
+    const auto box = [](wire::UploadAbort a) -> QString {
+        switch (a) {
+        case wire::UploadAbort::BeingChanged:
+            return QStringLiteral("此文件有人正在提交，请稍后再试……");
+        case wire::UploadAbort::NoSuchFile:
+            return QStringLiteral("服务器此文件不存在或者读取错误");
+        case wire::UploadAbort::UnderReview:
+            return QStringLiteral("此文件正在审核，不能操作！");
+        case wire::UploadAbort::ServerBusy:
+            return QStringLiteral("服务器忙，请稍后再试……");
+        case wire::UploadAbort::WriteError:
+        case wire::UploadAbort::WriteFailed:
+        case wire::UploadAbort::Incomplete:
+            break;
+        }
+        return {};
+    }(abort);
+    wire::closeUploadFile(slots_.messagesUpload);
+    wire::markUploadFailed(slots_.messagesUpload, abort == wire::UploadAbort::UnderReview);
     进度条1->hide();
     if (!box.isEmpty())
         services_.prompts.message(this, box);
@@ -405,19 +417,10 @@ void MessagesWindow::openAttachment()
     if (!current || isTextMessage(current->text(KindColumn)))
         return;
     const QString fileAddress = current->text(FileAddressColumn);
-    switch (wire::requestDownload(slots_.messagesDownload, *slots_.messagesConnection, services_.tempFolder(),
-                                  fileAddress, attachmentDownloadRequest(fileAddress, session_.currentUserName()))) {
-    case wire::DownloadRequestResult::Busy:
-        services_.prompts.selfClosing(QStringLiteral("文件正在下载中，请稍后……"), QStringLiteral("请稍后"),
-                                      services_.timing.selfClosingBoxMs, true);
-        return;
-    case wire::DownloadRequestResult::LocalFileOpen:
-        services_.prompts.message(this, QStringLiteral("本地此文件未关闭"));
-        return;
-    case wire::DownloadRequestResult::Sent:
+    if (core::requestTempDownload(slots_.messagesDownload, *slots_.messagesConnection, services_, this, fileAddress,
+                                  attachmentDownloadRequest(fileAddress, session_.currentUserName()))) {
         进度条1->setValue(0);
         进度条1->show();
-        return;
     }
 }
 

@@ -26,6 +26,7 @@ namespace wire {
 struct Arrival;
 class Reply;
 class ReplyTable;
+enum class UploadAbort;
 }
 
 namespace messages {
@@ -74,7 +75,7 @@ protected:
 private:
     void buildControls();
     void onMessagesWindowCreated();
-    void buildReceiveTable();
+    void buildReplyTable();
     void onConnectionLost();
     void sendMessageCommand(const QString &attachment);
     void limitContent();
@@ -83,16 +84,16 @@ private:
     // The receive handler's tests, in order.
     void takeDownloadHeader(const wire::Reply &r);
     void takeDownloadChunk(const wire::Reply &r);
-    void takeNextChunkRequest(const wire::Reply &r);
-    void takeResendRequest(const wire::Reply &r);
-    void takeUploadFinished(const wire::Reply &r);
-    void takeUploadAbort(const wire::Reply &r, const QString &box);
+    void takeNextChunkWord(const wire::Reply &r);
+    void takeResendWord(const wire::Reply &r);
+    void takeFinishedWord(const wire::Reply &r);
+    void takeAbortWord(wire::UploadAbort abort);
     void takeMessageList(const wire::Reply &r);
 
     core::Session &session_;
     const core::Services &services_;
     core::MessagesSlots &slots_;
-    std::unique_ptr<wire::ReplyTable> receiveTable_;
+    std::unique_ptr<wire::ReplyTable> replies_;
     bool settingContent_ = false;
     QString lastContent_; // the content box as the limit last let it stand
 };

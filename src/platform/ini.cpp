@@ -110,8 +110,10 @@ qsizetype findSection(const QList<Line> &lines, const QString &section)
 
 bool hasLineBreak(const QString &s) { return s.contains(u'\n') || s.contains(u'\r'); }
 
-// True when the text survives the trip to GBK and back, so nothing is silently replaced by '?'.
-bool fitsGbk(const QString &s) { return wire::fromGbk(wire::toGbk(s)) == s; }
+// True when the text survives the trip to GBK and back, so nothing is silently replaced by "?".
+// Stricter than wire::fitsGbk on one point: the trip back ends at a zero character, which a
+// line of the file could not keep either.
+bool survivesGbkRoundTrip(const QString &s) { return wire::fromGbk(wire::toGbk(s)) == s; }
 
 } // namespace
 
@@ -141,7 +143,7 @@ bool writeIni(const QString &path, const QString &section, const QString &key, c
     const QString k = trimmed(key);
     if (k.isEmpty() || hasLineBreak(s) || hasLineBreak(k) || hasLineBreak(value) || k.contains(u'=')
         || k.startsWith(u'[') || k.startsWith(u';') || s.contains(u']')
-        || !fitsGbk(s) || !fitsGbk(k) || !fitsGbk(value))
+        || !survivesGbkRoundTrip(s) || !survivesGbkRoundTrip(k) || !survivesGbkRoundTrip(value))
         return false;
 
     QList<Line> lines;
@@ -175,7 +177,7 @@ bool writeIni(const QString &path, const QString &section, const QString &key, c
         if (found >= 0) {
             // Keep the key as the file spells it, unless its bytes were not valid GBK.
             const QString &name = lines[found].name;
-            lines[found] = parseLine(wire::toGbk((fitsGbk(name) ? name : k) + u'=' + value));
+            lines[found] = parseLine(wire::toGbk((survivesGbkRoundTrip(name) ? name : k) + u'=' + value));
         } else {
             lines.insert(lastContent + 1, parseLine(wire::toGbk(k + u'=' + value)));
         }

@@ -43,10 +43,10 @@ void ReviewWindow::buildReplyTable()
         .when([](const wire::Reply &r) { return wire::isDownloadChunk(r.bytes()); }, on(&ReviewWindow::takeDownloadChunk))
         .word(gbk("开始传送"), on(&ReviewWindow::takeNextChunkWord))
         .word(gbk("重新传送"), on(&ReviewWindow::takeResendWord))
-        .word(gbk("传送完成"), on(&ReviewWindow::takeUploadFinished));
-    for (const char *abort : {"文件正在修改", "写文件错", "文件不存在", "写入失败", "文件正在审核", "服务器忙"})
-        replies_.word(gbk(abort), on(&ReviewWindow::takeUploadAbort));
-    replies_.word(QByteArrayLiteral("SHLBCG"), on(&ReviewWindow::takeReviewList))
+        .word(gbk("传送完成"), on(&ReviewWindow::takeFinishedWord))
+        .when([](const wire::Reply &r) { return wire::isUploadAbortWord(r.field(1)); },
+              [this](const wire::Reply &r) { takeAbortWord(*wire::uploadAbortOf(r.field(1))); })
+        .word(QByteArrayLiteral("SHLBCG"), on(&ReviewWindow::takeReviewList))
         .word(QByteArrayLiteral("SHCG"), on(&ReviewWindow::takeActionResult))
         .word(QByteArrayLiteral("BNWJ"), on(&ReviewWindow::takeActionResult))
         .word(QByteArrayLiteral("QXCG"), on(&ReviewWindow::takeActionResult))
@@ -103,43 +103,51 @@ void ReviewWindow::showUploadStep(int step)
     }
 }
 
-void ReviewWindow::takeUploadFinished(const wire::Reply &)
+void ReviewWindow::takeFinishedWord(const wire::Reply &)
 {
     wire::closeUploadFile(slots_.reviewUpload);
     进度条1->hide();
     wire::markUploadFinished(slots_.reviewUpload);
 }
 
-void ReviewWindow::takeUploadAbort(const wire::Reply &reply)
+void ReviewWindow::takeAbortWord(wire::UploadAbort abort)
 {
-    using wire::gbk;
+    // What this window shows for each abort word, and when it closes the file and shows its box
+    // around setting the failure flags (no box for the two write errors).
+    struct Shown {
+        QString box;
+        bool closeFirst = false;
+        bool boxFirst = false;
+    };
+    const auto shown = [](wire::UploadAbort a) -> Shown {
+        switch (a) {
+        case wire::UploadAbort::BeingChanged:
+            return {QStringLiteral("此文件有人正在提交，请稍后再试……"), false, true};
+        case wire::UploadAbort::NoSuchFile:
+            return {QStringLiteral("服务器此文件不存在或者读取错误"), true, false};
+        case wire::UploadAbort::UnderReview:
+            return {QStringLiteral("此文件正在审核，不能操作！"), false, false};
+        case wire::UploadAbort::ServerBusy:
+            return {QStringLiteral("服务器忙，请稍后再试……"), false, false};
+        case wire::UploadAbort::WriteError:
+        case wire::UploadAbort::WriteFailed:
+        case wire::UploadAbort::Incomplete:
+            break;
+        }
+        return {};
+    };
+    const Shown s = shown(abort);
     wire::UploadState &upload = slots_.reviewUpload;
-    const QByteArray word = reply.field(1);
-    if (word == gbk("文件正在修改")) {
-        message(QStringLiteral("此文件有人正在提交，请稍后再试……"));
-        wire::markUploadFailed(upload, false);
-        进度条1->hide();
+    if (s.closeFirst)
         wire::closeUploadFile(upload);
-    } else if (word == gbk("文件不存在")) {
+    if (s.boxFirst && !s.box.isEmpty())
+        message(s.box);
+    wire::markUploadFailed(upload, abort == wire::UploadAbort::UnderReview);
+    进度条1->hide();
+    if (!s.boxFirst && !s.box.isEmpty())
+        message(s.box);
+    if (!s.closeFirst)
         wire::closeUploadFile(upload);
-        wire::markUploadFailed(upload, false);
-        进度条1->hide();
-        message(QStringLiteral("服务器此文件不存在或者读取错误"));
-    } else if (word == gbk("文件正在审核")) {
-        wire::markUploadFailed(upload, true);
-        进度条1->hide();
-        message(QStringLiteral("此文件正在审核，不能操作！"));
-        wire::closeUploadFile(upload);
-    } else if (word == gbk("服务器忙")) {
-        wire::markUploadFailed(upload, false);
-        进度条1->hide();
-        message(QStringLiteral("服务器忙，请稍后再试……"));
-        wire::closeUploadFile(upload);
-    } else { // "写文件错", "写入失败": no box
-        wire::markUploadFailed(upload, false);
-        进度条1->hide();
-        wire::closeUploadFile(upload);
-    }
 }
 
 void ReviewWindow::takeReviewList(const wire::Reply &reply)

@@ -2,6 +2,8 @@
 // The rules of the review actions, apart from any window: the guards that stop an action on a
 // file, the rejection reason, the request texts, and what the answers to approve, reject and
 // cancel write into the list.
+#include "core/reviewwords.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,10 +12,10 @@
 
 namespace review {
 
-inline const QString kFirstLevel = QStringLiteral("一级审核");
-inline const QString kSecondLevel = QStringLiteral("二级审核");
-inline const QString kApproved = QStringLiteral("已通过");
-inline const QString kRejected = QStringLiteral("未通过");
+using core::kApproved;
+using core::kFirstLevel;
+using core::kRejected;
+using core::kSecondLevel;
 inline const QString kNotReviewed = QStringLiteral("未审核");
 inline const QString kReReview = QStringLiteral("重审核");
 inline const QString kPublished = QStringLiteral("已发布");

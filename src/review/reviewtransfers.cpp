@@ -5,6 +5,7 @@
 
 #include "core/programstate.h"
 #include "core/services.h"
+#include "core/tempdownload.h"
 #include "core/session.h"
 #include "platform/grid.h"
 #include "platform/prompts.h"
@@ -19,15 +20,6 @@
 namespace review {
 
 namespace {
-// The name a file has in TEMP: its last part only, so that no name from the list reaches a
-// file outside that folder.
-QString bareName(const QString &name)
-{
-    const qsizetype cut = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
-    const QString bare = name.mid(cut + 1);
-    return bare == QStringLiteral(".") || bare == QStringLiteral("..") ? QString() : bare;
-}
-
 QString uploadFailed(const QString &name)
 {
     return QStringLiteral("文件[") + name + QStringLiteral("] 上传失败！请确认文件保存并关闭！");
@@ -40,19 +32,10 @@ void ReviewWindow::downloadChosenFile()
     if (row < 1)
         return;
     const ReviewRow cells = readReviewRow(*显示表格, row);
-    switch (wire::requestDownload(slots_.reviewDownload, *slots_.reviewConnection, services_.tempFolder(),
-                                  cells.fileName, downloadRequest(cells, session_.reviewLevel(), session_.currentUserName()))) {
-    case wire::DownloadRequestResult::Busy:
-        services_.prompts.selfClosing(QStringLiteral("文件正在下载中，请稍后……"), QStringLiteral("请稍后"),
-                                    services_.timing.selfClosingBoxMs, true);
-        return;
-    case wire::DownloadRequestResult::LocalFileOpen:
-        message(QStringLiteral("本地此文件未关闭"));
-        return;
-    case wire::DownloadRequestResult::Sent:
+    if (core::requestTempDownload(slots_.reviewDownload, *slots_.reviewConnection, services_, this, cells.fileName,
+                                  downloadRequest(cells, session_.reviewLevel(), session_.currentUserName()))) {
         进度条1->setValue(0);
         进度条1->show();
-        return;
     }
 }
 
@@ -86,7 +69,7 @@ void ReviewWindow::uploadEditedCopy()
     upload.underReviewFlag = false;
     upload.failedFlag = false;
     upload.readFailedFlag = false;
-    const QString bare = bareName(name);
+    const QString bare = wire::bareFileName(name);
     const QString path = QDir(services_.tempFolder()).filePath(bare);
     const QFileInfo local(path);
     if (bare.isEmpty() || !local.isFile()

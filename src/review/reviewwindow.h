@@ -16,6 +16,7 @@ class QTimer;
 
 namespace wire {
 struct Arrival;
+enum class UploadAbort;
 }
 namespace platform {
 class Grid;
@@ -91,8 +92,8 @@ private:
     void takeNextChunkWord(const wire::Reply &reply);
     void takeResendWord(const wire::Reply &reply);
     void showUploadStep(int step);
-    void takeUploadFinished(const wire::Reply &reply);
-    void takeUploadAbort(const wire::Reply &reply);
+    void takeFinishedWord(const wire::Reply &reply);
+    void takeAbortWord(wire::UploadAbort abort);
     void takeReviewList(const wire::Reply &reply);
     void takeActionResult(const wire::Reply &reply);
     void takePublishedPage(const wire::Reply &reply);

@@ -1,9 +1,11 @@
 #include "submission/layoutrules.h"
 
+#include "core/reviewwords.h"
+
 namespace submission {
 
 namespace {
-bool oneLevel(const QString &reviewMode) { return reviewMode == QStringLiteral("一级审核"); }
+bool oneLevel(const QString &reviewMode) { return reviewMode == core::kFirstLevel; }
 } // namespace
 
 QStringList submittedListTitles(const QString &reviewMode)

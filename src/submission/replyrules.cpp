@@ -1,9 +1,11 @@
 #include "submission/replyrules.h"
 
 #include "core/webpage.h"
+#include "core/reviewwords.h"
 
 #include "wire/gbk.h"
 #include "wire/protocol.h"
+#include "wire/transfer.h"
 
 
 #include <cmath>
@@ -25,7 +27,7 @@ std::optional<int> truncatedNumber(const QByteArray &field)
 }
 } // namespace
 
-quint32 statusColour(const QString &status) { return status == u("未通过") ? kRed : kBlack; }
+quint32 statusColour(const QString &status) { return status == core::kRejected ? kRed : kBlack; }
 
 SubmittedListFill submittedListFill(const QByteArray &text)
 {
@@ -109,21 +111,23 @@ std::optional<QString> publishedPageAddress(const QList<QByteArray> &fields)
 
 std::optional<AbortSteps> abortSteps(const QByteArray &word)
 {
+    using wire::UploadAbort;
     struct Row {
-        const char *word;
+        UploadAbort abort;
         AbortSteps steps;
     };
     static const Row kRows[] = {
-        {"信息不全", {u("信息不全"), true, false, false, false}},
-        {"文件不存在", {u("服务器此文件不存在或者读取错误"), false, false, false, false}},
-        {"写文件错", {u("写文件错"), true, false, false, false}},
-        {"写入失败", {u("写入失败"), true, false, false, false}},
-        {"服务器忙", {u("服务器忙，请稍后再试……"), false, false, false, false}},
-        {"文件正在审核", {u("此文件正在审核，不能修改！"), false, true, false, true}},
-        {"文件正在修改", {u("此文件有人正在提交，请稍后再试……"), false, false, true, true}},
+        {UploadAbort::Incomplete, {u("信息不全"), true, false, false, false}},
+        {UploadAbort::NoSuchFile, {u("服务器此文件不存在或者读取错误"), false, false, false, false}},
+        {UploadAbort::WriteError, {u("写文件错"), true, false, false, false}},
+        {UploadAbort::WriteFailed, {u("写入失败"), true, false, false, false}},
+        {UploadAbort::ServerBusy, {u("服务器忙，请稍后再试……"), false, false, false, false}},
+        {UploadAbort::UnderReview, {u("此文件正在审核，不能修改！"), false, true, false, true}},
+        {UploadAbort::BeingChanged, {u("此文件有人正在提交，请稍后再试……"), false, false, true, true}},
     };
+    const std::optional<UploadAbort> abort = wire::uploadAbortOf(word, true);
     for (const Row &r : kRows)
-        if (word == wire::gbk(r.word))
+        if (abort == r.abort)
             return r.steps;
     return std::nullopt;
 }

@@ -27,11 +27,6 @@
 
 namespace submission {
 
-namespace {
-const char *const kAbortWords[] = {"信息不全", "文件不存在", "写文件错", "写入失败",
-                                   "服务器忙", "文件正在审核", "文件正在修改"};
-} // namespace
-
 void SubmissionWindow::buildReplyTable()
 {
     using wire::Reply;
@@ -40,12 +35,10 @@ void SubmissionWindow::buildReplyTable()
               [this](const Reply &r) { takeDownloadChunk(r); })
         .word(wire::gbk("开始传送"), [this](const Reply &) { takeNextChunkWord(); })
         .word(wire::gbk("重新传送"), [this](const Reply &) { takeResendWord(); })
-        .word(wire::gbk("传送完成"), [this](const Reply &) { takeFinishedWord(); });
-    for (const char *word : kAbortWords) {
-        const QByteArray w = wire::gbk(word);
-        replies_.word(w, [this, w](const Reply &) { takeAbortWord(w); });
-    }
-    replies_.word(QByteArrayLiteral("DJCG"), [this](const Reply &r) { takeRegistrationDone(r); })
+        .word(wire::gbk("传送完成"), [this](const Reply &) { takeFinishedWord(); })
+        .when([](const Reply &r) { return wire::isUploadAbortWord(r.field(1), true); },
+              [this](const Reply &r) { takeAbortWord(r.field(1)); })
+        .word(QByteArrayLiteral("DJCG"), [this](const Reply &r) { takeRegistrationDone(r); })
         .word(QByteArrayLiteral("YJLB"), [this](const Reply &r) { fillSubmittedList(r); })
         .word(QByteArrayLiteral("LMLB"), [this](const Reply &r) { fillColumnTable(r); })
         .word(QByteArrayLiteral("SCCG"), [this](const Reply &r) { takeDeletionDone(r); })

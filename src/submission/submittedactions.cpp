@@ -4,6 +4,8 @@
 
 #include "core/programstate.h"
 #include "core/services.h"
+#include "core/reviewwords.h"
+#include "core/tempdownload.h"
 #include "core/session.h"
 #include "platform/grid.h"
 #include "platform/prompts.h"
@@ -27,11 +29,6 @@
 #include <utility>
 
 namespace submission {
-
-namespace {
-QString approvedStatus() { return QStringLiteral("已通过"); }
-QString rejectedStatus() { return QStringLiteral("未通过"); }
-} // namespace
 
 void SubmissionWindow::connectSubmittedList()
 {
@@ -116,7 +113,7 @@ void SubmissionWindow::modifySubmittedFile()
 bool SubmissionWindow::uploadEditedCopy(wire::UploadTurn &turn, int r)
 {
     refreshRow(显示表格->cellText(r, kFileNumberColumn), r);
-    if (显示表格->cellText(r, kFirstStatusColumn) == approvedStatus()) {
+    if (显示表格->cellText(r, kFirstStatusColumn) == core::kApproved) {
         services_.prompts.message(this, QStringLiteral("文件已通过，不能修改！"));
         return true;
     }
@@ -124,7 +121,7 @@ bool SubmissionWindow::uploadEditedCopy(wire::UploadTurn &turn, int r)
     // and a sort or a new fetch meanwhile may put another file into row r.
     const QString number = 显示表格->cellText(r, kFileNumberColumn);
     const QString name = 显示表格->cellText(r, kFileNameColumn);
-    const bool wasRejected = 显示表格->cellText(r, kFirstStatusColumn) == rejectedStatus();
+    const bool wasRejected = 显示表格->cellText(r, kFirstStatusColumn) == core::kRejected;
     if (!services_.prompts.question(this, modifyQuestion(name), QString()))
         return true;
 
@@ -193,7 +190,7 @@ void SubmissionWindow::deleteSubmittedFile()
     const auto cursor = cursorDataRow(*显示表格);
     if (!cursor)
         return;
-    if (显示表格->cellText(*cursor, kFirstStatusColumn) == approvedStatus()) {
+    if (显示表格->cellText(*cursor, kFirstStatusColumn) == core::kApproved) {
         services_.prompts.message(this, QStringLiteral("已通过文件不能删除"));
         return;
     }
@@ -226,19 +223,10 @@ void SubmissionWindow::requestDownload()
                                     显示表格->cellText(r, kLevel3Column), name);
     const QByteArray request =
         downloadRequest(path, 显示表格->cellText(r, kFileNumberColumn), session_.currentUserName());
-    switch (wire::requestDownload(slots_.submissionDownload, *slots_.submissionConnection, services_.tempFolder(),
-                                  name, request)) {
-    case wire::DownloadRequestResult::Busy:
-        services_.prompts.selfClosing(QStringLiteral("文件正在下载中，请稍后……"), QStringLiteral("请稍后"),
-                                      services_.timing.selfClosingBoxMs, true);
-        break;
-    case wire::DownloadRequestResult::LocalFileOpen:
-        services_.prompts.message(this, QStringLiteral("本地此文件未关闭"));
-        break;
-    case wire::DownloadRequestResult::Sent:
+    if (core::requestTempDownload(slots_.submissionDownload, *slots_.submissionConnection, services_, this, name,
+                                  request)) {
         进度条2->show();
         进度条2->raise();
-        break;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/gridsort.h"
 #include "core/listfill.h"
+#include "core/reviewwords.h"
 #include "core/sortmark.h"
 #include "platform/grid.h"
 #include "wire/gbk.h"
@@ -14,11 +15,9 @@ namespace submission {
 namespace {
 constexpr quint32 kRed = 0x0000FF;
 constexpr quint32 kBlack = 0;
-
-QString rejected() { return QStringLiteral("未通过"); }
 } // namespace
 
-quint32 reviewStatusColour(QStringView status) { return status == rejected() ? kRed : kBlack; }
+quint32 reviewStatusColour(QStringView status) { return status == core::kRejected ? kRed : kBlack; }
 
 int sortCompareKind(int cursorColumn) { return cursorColumn == kFileNameColumn ? 0 : 1; }
 

@@ -1,6 +1,7 @@
 #include "updater/install.h"
 
 #include "wire/inflate.h"
+#include "wire/updatefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ QString clientProgramPath(const QString &programDir) { return QDir(programDir).f
 
 QString updateFilePath(const QString &programDir)
 {
-    return QDir(programDir).filePath(QStringLiteral("TEMP/客户端.TMP"));
+    return QDir(programDir).filePath(QStringLiteral("TEMP/") + wire::kUpdateFileName);
 }
 
 InstallResult installUpdate(const QString &programDir, int replaceWaitMs)

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace wire {
 
@@ -243,8 +244,21 @@ void markUploadFailed(UploadState &state, bool underReview);   // underReviewFla
 void finishUpload(UploadState &state);                         // close, then markUploadFinished
 void abortUpload(UploadState &state, const QByteArray &word);  // close, then markUploadFailed
 
-// The abort words (field 1, exact bytes); knowsIncomplete: only the submission window knows
-// "信息不全".
+// The words with which the server ends an upload, one list for every window. Each window keeps
+// only what it shows for each, in its own order.
+enum class UploadAbort {
+    Incomplete,    // "信息不全" (only the submission window knows it)
+    NoSuchFile,    // "文件不存在"
+    WriteError,    // "写文件错"
+    WriteFailed,   // "写入失败"
+    ServerBusy,    // "服务器忙"
+    UnderReview,   // "文件正在审核": the only one that sets underReviewFlag
+    BeingChanged,  // "文件正在修改"
+};
+
+// Which abort word field 1 is (exact bytes); nullopt for any other word. knowsIncomplete: only
+// the submission window knows "信息不全".
+std::optional<UploadAbort> uploadAbortOf(const QByteArray &word, bool knowsIncomplete = false);
 bool isUploadAbortWord(const QByteArray &word, bool knowsIncomplete = false);
 
 // Serves field 1 of a reply if it is a word of the upload exchange: sends or defers chunks,

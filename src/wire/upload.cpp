@@ -308,15 +308,26 @@ void finishUpload(UploadState &state)
 void abortUpload(UploadState &state, const QByteArray &word)
 {
     closeUploadFile(state);
-    markUploadFailed(state, word == gbk("文件正在审核"));
+    markUploadFailed(state, uploadAbortOf(word) == UploadAbort::UnderReview);
+}
+
+std::optional<UploadAbort> uploadAbortOf(const QByteArray &word, bool knowsIncomplete)
+{
+    static const QList<std::pair<QByteArray, UploadAbort>> abortWords = {
+        {gbk("信息不全"), UploadAbort::Incomplete},   {gbk("文件不存在"), UploadAbort::NoSuchFile},
+        {gbk("写文件错"), UploadAbort::WriteError},   {gbk("写入失败"), UploadAbort::WriteFailed},
+        {gbk("服务器忙"), UploadAbort::ServerBusy},   {gbk("文件正在审核"), UploadAbort::UnderReview},
+        {gbk("文件正在修改"), UploadAbort::BeingChanged},
+    };
+    for (const auto &[w, abort] : abortWords)
+        if (w == word)
+            return abort == UploadAbort::Incomplete && !knowsIncomplete ? std::nullopt : std::optional(abort);
+    return std::nullopt;
 }
 
 bool isUploadAbortWord(const QByteArray &word, bool knowsIncomplete)
 {
-    static const QList<QByteArray> abortWords = {gbk("文件不存在"), gbk("写文件错"), gbk("写入失败"),
-                                                 gbk("服务器忙"), gbk("文件正在审核"),
-                                                 gbk("文件正在修改")};
-    return abortWords.contains(word) || (knowsIncomplete && word == gbk("信息不全"));
+    return uploadAbortOf(word, knowsIncomplete).has_value();
 }
 
 UploadStep handleUploadWord(UploadState &state, MessageSink &sink, const QByteArray &word,
