@@ -63,4 +63,21 @@ function(tarnvik_test name)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
+  set_property(GLOBAL APPEND PROPERTY TARNVIK_TEST_TARGETS ${name})
+  if("threads" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY TARNVIK_THREADED_TEST_TARGETS ${name})
+  endif()
+endfunction()
+
+# Two aggregate targets for the sanitizer builds, which need the tests and not the benchmarks:
+# all_tests (every test and the three programs that tests start) and threaded_tests (the tests
+# labelled threads). One target builds in parallel; several goals on one make command line are
+# built one after another.
+function(tarnvik_test_aggregates)
+  get_property(tests GLOBAL PROPERTY TARNVIK_TEST_TARGETS)
+  get_property(threaded GLOBAL PROPERTY TARNVIK_THREADED_TEST_TARGETS)
+  add_custom_target(all_tests)
+  add_dependencies(all_tests ${tests} client_program updater_program docserver_program)
+  add_custom_target(threaded_tests)
+  add_dependencies(threaded_tests ${threaded})
 endfunction()

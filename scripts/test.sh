@@ -54,7 +54,7 @@ run_tests build-test
 
 # AddressSanitizer + UndefinedBehaviorSanitizer: every test, including the ones that run the
 # real programs (they are instrumented too). Only the tests' targets are built, and the programs
-# that tests start. Leaks are checked. No strict_string_checks: libxkbcommon-x11 (under Qt's xcb
+# that tests start (the all_tests target). Leaks are checked. No strict_string_checks: libxkbcommon-x11 (under Qt's xcb
 # plugin) hands strndup a name that is not zero-terminated, which is legal, and the strict check
 # reports it as an overflow.
 # Every instrumented process writes its reports into sanitizer-logs (log_path) rather than to its
@@ -68,7 +68,7 @@ if [ ${#asan_tests[@]} -eq 0 ]; then
   echo "test.sh: no tests in build-asan" >&2
   exit 1
 fi
-cmake --build build-asan -j"$jobs" --target "${asan_tests[@]}" client_program updater_program docserver_program
+cmake --build build-asan -j"$jobs" --target all_tests
 asan_reports="$repo/build-asan/sanitizer-logs"
 rm -rf "$asan_reports"
 mkdir -p "$asan_reports"
@@ -89,14 +89,15 @@ if [ "$asan_status" -ne 0 ]; then
 fi
 check_no_skips build-asan
 
-# ThreadSanitizer: only the tests labelled "threads", and only their targets are built.
+# ThreadSanitizer: only the tests labelled "threads", and only their targets are built
+# (the threaded_tests target).
 configure build-tsan -DTARNVIK_SANITIZE=thread
 mapfile -t threaded < <(test_names build-tsan -L threads)
 if [ ${#threaded[@]} -eq 0 ]; then
   echo "test.sh: no test carries the label threads" >&2
   exit 1
 fi
-cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
+cmake --build build-tsan -j"$jobs" --target threaded_tests
 # QT_NO_GLIB=1: Qt's own event dispatcher in place of glib's, whose main loop (not built for
 # ThreadSanitizer either) locks in ways it cannot see. The tests behave the same on both.
 # A report fails its test (halt_on_error); the reports are also looked for in the log, so that
