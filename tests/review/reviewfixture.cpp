@@ -29,14 +29,14 @@ void ReviewFixture::close()
     }
 }
 
-platform::Grid &ReviewFixture::grid() const { return *window->显示表格; }
+platform::Grid &ReviewFixture::grid() const { return *control<platform::Grid>("显示表格"); }
 
 QPushButton *ReviewFixture::button(const char *name) const
 {
-    return window->findChild<QPushButton *>(QString::fromUtf8(name));
+    return control<QPushButton>(name);
 }
 
-QString ReviewFixture::status() const { return window->状态->text(); }
+QString ReviewFixture::status() const { return control<QLabel>("状态")->text(); }
 
 bool ReviewFixture::buttonsEnabled() const
 {
@@ -56,7 +56,7 @@ bool ReviewFixture::buttonsDisabled() const
 
 bool ReviewFixture::loadList(bool reviewed)
 {
-    window->状态->setText(QString());
+    control<QLabel>("状态")->setText(QString());
     QTest::mouseClick(button(reviewed ? "获取已审列表" : "获取未审列表"), Qt::LeftButton);
     return waitFor([this] { return status().startsWith(QStringLiteral("共")); });
 }

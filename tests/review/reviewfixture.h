@@ -3,6 +3,7 @@
 // of the double's users at one level, and the few steps every test takes on it.
 #include "platform/grid.h"
 #include "review/reviewwindow.h"
+#include "support/controls.h"
 #include "support/windowfixture.h"
 
 #include <QPushButton>
@@ -18,7 +19,13 @@ public:
     bool open(const QString &user, const QString &level);
     void close();
 
-    platform::Grid &grid() const;
+    // The window's controls by their object names.
+    template <class T>
+    T *control(const char *name) const
+    {
+        return testsupport::control<T>(*window, name);
+    }
+    platform::Grid &grid() const; // 显示表格, the list
     QPushButton *button(const char *name) const;
     QString status() const;
     bool buttonsEnabled() const; // all nine
