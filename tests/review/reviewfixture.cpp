@@ -1,5 +1,7 @@
 #include "reviewfixture.h"
 
+#include "wire/gbk.h"
+
 #include <QLabel>
 #include <QTest>
 
@@ -59,6 +61,18 @@ bool ReviewFixture::loadList(bool reviewed)
     control<QLabel>("状态")->setText(QString());
     QTest::mouseClick(button(reviewed ? "获取已审列表" : "获取未审列表"), Qt::LeftButton);
     return waitFor([this] { return status().startsWith(QStringLiteral("共")); });
+}
+
+bool ReviewFixture::openAllWaitingAsAdmin(const QByteArray &published)
+{
+    server.edit([&](docserver::DataStore &d) {
+        for (docserver::FileRecord &file : d.files) {
+            file.firstLevelStatus = wire::gbk("未审核");
+            file.publishState = !published.isEmpty() && file.fileNumber == published ? wire::gbk("已发布")
+                                                                                      : wire::gbk("未发布");
+        }
+    });
+    return open(QStringLiteral("admin"), QStringLiteral("一级审核")) && loadList();
 }
 
 QStringList ReviewFixture::column(int c) const

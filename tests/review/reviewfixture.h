@@ -6,6 +6,7 @@
 #include "support/controls.h"
 #include "support/windowfixture.h"
 
+#include <QByteArray>
 #include <QPushButton>
 #include <QStringList>
 
@@ -33,6 +34,10 @@ public:
 
     // Clicks 未审文件 (or 已审文件) and waits for the list to be filled.
     bool loadList(bool reviewed = false);
+    // Every file of the double waits at the first level, unpublished but for the file numbered
+    // `published` (if any), and admin, who approves a whole selection at once, opens the first
+    // level with its unreviewed list loaded: files 7 … 1 from the top.
+    bool openAllWaitingAsAdmin(const QByteArray &published = {});
     // The texts of one column, data rows from row 1 down.
     QStringList column(int c) const;
     // The data row that holds the file of that number, or -1.

@@ -238,14 +238,7 @@ void TestReviewWindow::cursorNamesTheChosenFile()
 void TestReviewWindow::closingStopsABatchApproval()
 {
     ReviewFixture f;
-    f.server.edit([](docserver::DataStore &d) {
-        for (docserver::FileRecord &file : d.files) {
-            file.firstLevelStatus = gbk("未审核");
-            file.publishState = gbk("未发布");
-        }
-    });
-    QVERIFY(f.open(u"admin"_s, L1));
-    QVERIFY(f.loadList());
+    QVERIFY(f.openAllWaitingAsAdmin());
     QCOMPARE(f.grid().gridRowCount(), 8);
     f.grid().selectCells(1, 0, 7, 13);
     // The close comes in the events the batch runs after its first row.
