@@ -22,47 +22,47 @@ QByteArray pick(const char *const (&items)[N], QRandomGenerator &gen)
 {
     return wire::gbk(items[gen.bounded(quint32(N))]);
 }
-} // namespace
 
-QByteArray submittedListReply(int records)
+// The records of either list: a submitted file's fields, and in the review list's records each
+// review status followed by its reviewer. The reviewers are fixed names that draw nothing from
+// the generator, so a record costs both kinds the same draws.
+QByteArray fileRecords(quint32 seed, int records, bool withReviewers)
 {
-    QRandomGenerator gen(20261214);
+    QRandomGenerator gen(seed);
     const QByteArray sep = wire::gbk("∝");
     QByteArray payload;
-    payload.reserve(qsizetype(records) * 160);
+    payload.reserve(qsizetype(records) * (withReviewers ? 180 : 160));
     for (int i = 0; i < records; ++i) {
         QList<QByteArray> f;
         f << QByteArray::number(gen.bounded(1000000u))
           << wire::gbk("教学资料") + QByteArray::number(gen.bounded(100000u)) + ".pdf"
           << QByteArrayLiteral("2026-") + QByteArray::number(1 + gen.bounded(12u)) + '-'
                  + QByteArray::number(1 + gen.bounded(28u))
-          << wire::gbk("张老师") << pick(kStatuses, gen) << pick(kStatuses, gen) << QByteArrayLiteral(" ")
-          << wire::gbk(gen.bounded(2u) ? "已发布" : "未发布") << QByteArrayLiteral(" ") << pick(kColumn1, gen)
-          << pick(kColumn2, gen) << pick(kColumn3, gen);
+          << wire::gbk("张老师") << pick(kStatuses, gen);
+        if (withReviewers)
+            f << wire::gbk("李主任");
+        f << pick(kStatuses, gen);
+        if (withReviewers)
+            f << wire::gbk("王校长");
+        f << QByteArrayLiteral(" ") << wire::gbk(gen.bounded(2u) ? "已发布" : "未发布") << QByteArrayLiteral(" ")
+          << pick(kColumn1, gen) << pick(kColumn2, gen) << pick(kColumn3, gen);
         payload += wire::gbk("⊙") + f.join(sep);
     }
+    return payload;
+}
+
+} // namespace
+
+QByteArray submittedListReply(int records)
+{
+    const QByteArray payload = fileRecords(20261214, records, false);
     return wire::commandText(QByteArrayLiteral("YJLB"), {wire::digestText(payload), payload});
 }
 
 QByteArray reviewListReply(int records)
 {
-    QRandomGenerator gen(20261215);
-    const QByteArray sep = wire::gbk("∝");
-    QByteArray payload;
-    payload.reserve(qsizetype(records) * 180);
-    for (int i = 0; i < records; ++i) {
-        QList<QByteArray> f;
-        f << QByteArray::number(gen.bounded(1000000u))
-          << wire::gbk("教学资料") + QByteArray::number(gen.bounded(100000u)) + ".pdf"
-          << QByteArrayLiteral("2026-") + QByteArray::number(1 + gen.bounded(12u)) + '-'
-                 + QByteArray::number(1 + gen.bounded(28u))
-          << wire::gbk("张老师") << pick(kStatuses, gen) << wire::gbk("李主任") << pick(kStatuses, gen)
-          << wire::gbk("王校长") << QByteArrayLiteral(" ") << wire::gbk(gen.bounded(2u) ? "已发布" : "未发布")
-          << QByteArrayLiteral(" ") << pick(kColumn1, gen) << pick(kColumn2, gen) << pick(kColumn3, gen);
-        payload += wire::gbk("⊙") + f.join(sep);
-    }
-    return wire::commandText(QByteArrayLiteral("SHLBCG"),
-                             {QByteArrayLiteral("WS"), wire::digestText(payload), payload});
+    const QByteArray payload = fileRecords(20261215, records, true);
+    return wire::commandText(QByteArrayLiteral("SHLBCG"), {QByteArrayLiteral("WS"), wire::digestText(payload), payload});
 }
 
 int parseSubmittedList(const QByteArray &reply)

@@ -113,7 +113,7 @@ Round reviewRound(core::ProgramState &state, const core::Services &services, con
     review::ReviewWindow window(state.session, services, state.review, nullptr);
     window.show();
     QApplication::processEvents();
-    platform::Grid &list = *window.显示表格;
+    platform::Grid &list = *window.findChild<platform::Grid *>(QStringLiteral("显示表格"));
     r.fill = seconds([&] {
         window.reviewReceiveHandler(wire::Arrival{1, reply});
         QApplication::processEvents();

@@ -31,7 +31,11 @@ public:
 
     void done(int result) override;
 
-    // Always present.
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Tests reach the controls by their object names. Always present:
     QTabWidget *选择夹1;
     QLabel *标签2;     // connection status
     QLabel *透明标签3; // title
@@ -65,10 +69,6 @@ public:
     void filterLoginNames();
     void submitPasswordChange();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     void buildLoginPage(QWidget *page);
     void buildPasswordPage(QWidget *page);
     void onAccountWindowCreated();

@@ -320,9 +320,4 @@ void MainWindow::firstRunCheck()
 
 void MainWindow::rebuildToolbar() { buildToolbar(); }
 
-QString MainWindow::statusPartText(int part) const
-{
-    return part >= 0 && part < int(statusParts_.size()) ? statusParts_.at(static_cast<std::size_t>(part))->text() : QString();
-}
-
 } // namespace core

@@ -46,9 +46,17 @@ public:
 
     void setWorkingWindows(WorkingWindows windows);
 
-    // What a login starts here (on the session's loggedIn).
-    void startLoginNotice();
+    // A login rebuilds the toolbar for the rights and review mode it brought; tests that set
+    // those without a login rebuild it themselves.
     void rebuildToolbar();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // What a login starts here besides (on the session's loggedIn).
+    void startLoginNotice();
 
     // Toolbar and menu (toolbarcommands.cpp).
     void buildToolbar();
@@ -71,13 +79,6 @@ public:
     void showLoginNotice();
     void firstRunCheck();
 
-    QString statusPartText(int part) const;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void buildMenu();
     void onMainWindowResized();
     void placeToolbar();

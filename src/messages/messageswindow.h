@@ -40,6 +40,15 @@ public:
                    QWidget *parent = nullptr);
     ~MessagesWindow() override;
 
+    // Every way out (the close box, 返回) comes here: a send that waits for its attachment ends
+    // without sending anything.
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Tests reach the controls by their object names.
     QLabel *状态;
     QTreeWidget *显示表格;   // the messages
     QProgressBar *进度条1;   // attachment download
@@ -55,24 +64,6 @@ public:
     QPushButton *按钮2;      // 返回
     QTimer *时钟1;           // download watchdog
 
-    void messagesReceiveHandler(const wire::Arrival &arrival);
-
-    void pickAttachmentFile();
-    void sendMessage();
-    void tickSenderAsRecipient();
-    void toggleAllRecipients();
-    void openAttachment();
-    void leaveMessagesWindow();
-    void messagesDownloadWatchdog();
-
-    // Every way out (the close box, 返回) comes here: a send that waits for its attachment ends
-    // without sending anything.
-    void done(int result) override;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     void buildControls();
     void onMessagesWindowCreated();
     void buildReplyTable();
@@ -80,6 +71,16 @@ private:
     void sendMessageCommand(const QString &attachment);
     void limitContent();
     void setContent(const QString &text);
+
+    void messagesReceiveHandler(const wire::Arrival &arrival);
+    // What the controls start.
+    void pickAttachmentFile();
+    void sendMessage();
+    void tickSenderAsRecipient();
+    void toggleAllRecipients();
+    void openAttachment();
+    void leaveMessagesWindow();
+    void messagesDownloadWatchdog();
 
     // The receive handler's tests, in order.
     void takeDownloadHeader(const wire::Reply &r);

@@ -37,6 +37,11 @@ public:
                  QWidget *parent = nullptr);
     ~ReviewWindow() override;
 
+    // Every message on reviewConnection comes here; the list benchmark hands it replies itself.
+    void reviewReceiveHandler(const wire::Arrival &arrival);
+
+private:
+    // Tests reach the controls by their object names.
     QFrame *外形框1;
     QLabel *状态;
     platform::Grid *显示表格;
@@ -54,7 +59,6 @@ public:
     QPushButton *不通过;
     QPushButton *按钮2;
 
-    void reviewReceiveHandler(const wire::Arrival &arrival);
     void disableReviewButtons();
     void enableReviewButtons();
 
@@ -68,6 +72,7 @@ public:
     int refreshChosenRow(QString &fileNumber);
     void approveRow(const QString &fileNumber, int row, int inBatch);
 
+public:
     void done(int result) override;
 
 protected:

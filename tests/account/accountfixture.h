@@ -2,6 +2,7 @@
 // The account-window tests: the account fixture from the test-support library, the double's
 // demo users and user lists as the server sends them.
 #include "support/accountfixture.h"
+#include "support/controls.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -9,6 +10,7 @@
 namespace accounttest {
 
 using Fixture = testsupport::AccountFixture;
+using testsupport::control; // the window's controls by their object names
 
 // The demo users of the double, in list order, with their groups and rights.
 QStringList demoUserNames();

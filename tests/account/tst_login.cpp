@@ -42,9 +42,9 @@ namespace {
 
 void login(core::AccountWindow &w, const QString &name, const QString &password)
 {
-    w.登陆名组合框->setEditText(name);
-    w.登陆密码编辑框->setText(password);
-    QTest::mouseClick(w.登录钮, Qt::LeftButton);
+    control<QComboBox>(w, "登陆名组合框")->setEditText(name);
+    control<QLineEdit>(w, "登陆密码编辑框")->setText(password);
+    QTest::mouseClick(control<QPushButton>(w, "登录钮"), Qt::LeftButton);
 }
 
 } // namespace
@@ -56,25 +56,25 @@ void LoginTest::openingShowsTheLoginPageAndTheUsers()
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("欢迎登录"));
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(w->选择夹1->currentIndex(), 0);
-    QCOMPARE(w->透明标签3->text(), QStringLiteral("Tarnvik资料管理系统网络版"));
-    QCOMPARE(w->标签2->text(), QStringLiteral("已连接到服务器！"));
-    QCOMPARE(w->标签2->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x80));
-    QCOMPARE(w->登陆密码编辑框->echoMode(), QLineEdit::Password);
+    QCOMPARE(control<QTabWidget>(*w, "选择夹1")->currentIndex(), 0);
+    QCOMPARE(control<QLabel>(*w, "透明标签3")->text(), QStringLiteral("Tarnvik资料管理系统网络版"));
+    QCOMPARE(control<QLabel>(*w, "标签2")->text(), QStringLiteral("已连接到服务器！"));
+    QCOMPARE(control<QLabel>(*w, "标签2")->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x80));
+    QCOMPARE(control<QLineEdit>(*w, "登陆密码编辑框")->echoMode(), QLineEdit::Password);
     QStringList groups{QStringLiteral("全部")};
     for (int g = 1; g <= 15; ++g)
         groups << QStringLiteral("%1组").arg(g);
-    QCOMPARE(Fixture::names(w->组合框2), groups);
-    QCOMPARE(w->组合框2->currentText(), QStringLiteral("全部"));
+    QCOMPARE(Fixture::names(control<QComboBox>(*w, "组合框2")), groups);
+    QCOMPARE(control<QComboBox>(*w, "组合框2")->currentText(), QStringLiteral("全部"));
 
     QVERIFY(Fixture::waitForNames(*w, 6));
-    QCOMPARE(Fixture::names(w->登陆名组合框), demoUserNames());
-    QCOMPARE(w->登陆名组合框->currentText(), QString()); // no name is chosen for the user
+    QCOMPARE(Fixture::names(control<QComboBox>(*w, "登陆名组合框")), demoUserNames());
+    QCOMPARE(control<QComboBox>(*w, "登陆名组合框")->currentText(), QString()); // no name is chosen for the user
     // The version query first, then the list once the server said nothing is newer.
     const QList<QByteArray> log = f.server.received();
     QCOMPARE(log.mid(0, 2), (QList<QByteArray>{gbk("HQSJ⊙140303"), QByteArrayLiteral("HQYH")}));
     QCOMPARE(f.session().reviewMode(), QStringLiteral("二级审核"));
-    QVERIFY(w->登录钮->isEnabled());
+    QVERIFY(control<QPushButton>(*w, "登录钮")->isEnabled());
 }
 
 void LoginTest::openingForAPasswordChangeShowsTheUser()
@@ -84,11 +84,11 @@ void LoginTest::openingForAPasswordChangeShowsTheUser()
     auto w = f.open(1, 0);
     QCOMPARE(w->windowTitle(), QStringLiteral("修改管理员资料"));
     QVERIFY(!(w->windowFlags() & Qt::FramelessWindowHint));
-    QCOMPARE(w->选择夹1->currentIndex(), 1);
-    QCOMPARE(w->标签1->text(), QStringLiteral("赵老师"));
-    QCOMPARE(w->高级选择夹2->tabText(0), QStringLiteral("请在下面修改管理员资料"));
-    for (QLineEdit *e : {w->原密码编辑框, w->新密码编辑框, w->确认密码编辑框})
-        QCOMPARE(e->echoMode(), QLineEdit::Password);
+    QCOMPARE(control<QTabWidget>(*w, "选择夹1")->currentIndex(), 1);
+    QCOMPARE(control<QLabel>(*w, "标签1")->text(), QStringLiteral("赵老师"));
+    QCOMPARE(control<QTabWidget>(*w, "高级选择夹2")->tabText(0), QStringLiteral("请在下面修改管理员资料"));
+    for (const char *box : {"原密码编辑框", "新密码编辑框", "确认密码编辑框"})
+        QCOMPARE(control<QLineEdit>(*w, box)->echoMode(), QLineEdit::Password);
     // Every opening checks the version, whatever the page.
     QVERIFY(f.server.waitForReceived(gbk("HQSJ⊙140303")));
     QVERIFY(f.server.waitForReceived(QByteArrayLiteral("HQYH")));
@@ -143,7 +143,7 @@ void LoginTest::everyControlShowsWhole()
     }
     // The tab headers of the password page are shown too, and nothing lies over another (the
     // form lets the status line touch the password caption by a pixel, which shows nothing).
-    if (const QTabBar *headers = w->高级选择夹2->findChild<QTabBar *>(); mode == 1 && headers)
+    if (const QTabBar *headers = control<QTabWidget>(*w, "高级选择夹2")->findChild<QTabBar *>(); mode == 1 && headers)
         shown.append({QStringLiteral("tab headers"), QRect(headers->mapTo(w.get(), QPoint(0, 0)), headers->size())});
     for (qsizetype i = 0; i < shown.size(); ++i) {
         for (qsizetype j = i + 1; j < shown.size(); ++j) {
@@ -162,12 +162,12 @@ void LoginTest::connectFailureIsShownAndNothingIsSent()
     closed.close();
 
     auto w = f.open(0);
-    QCOMPARE(w->标签2->text(), QStringLiteral("不能连接到服务器！"));
-    QCOMPARE(w->标签2->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0x00));
-    QCOMPARE(w->登陆名组合框->count(), 0);
+    QCOMPARE(control<QLabel>(*w, "标签2")->text(), QStringLiteral("不能连接到服务器！"));
+    QCOMPARE(control<QLabel>(*w, "标签2")->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0x00));
+    QCOMPARE(control<QComboBox>(*w, "登陆名组合框")->count(), 0);
     // A login typed all the same goes nowhere and waits for an answer that never comes.
     login(*w, QStringLiteral("admin"), QStringLiteral("123456"));
-    QVERIFY(!w->登录钮->isEnabled());
+    QVERIFY(!control<QPushButton>(*w, "登录钮")->isEnabled());
     QVERIFY(f.prompts.shown.isEmpty());
     QVERIFY(w->isVisible());
     QCOMPARE(f.server.receivedCount(), 0);
@@ -181,15 +181,17 @@ void LoginTest::enterMovesFromNameToPasswordAndLogsIn()
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
-    w->登陆名组合框->setFocus();
-    QTest::keyClicks(w->登陆名组合框, QStringLiteral("admin"));
-    QTest::keyClick(w->登陆名组合框, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), w->登陆密码编辑框);
+    QComboBox *name = control<QComboBox>(*w, "登陆名组合框");
+    QLineEdit *password = control<QLineEdit>(*w, "登陆密码编辑框");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("admin"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), password);
     QVERIFY(w->isVisible());
     const qsizetype before = f.server.receivedCount();
 
-    QTest::keyClicks(w->登陆密码编辑框, QStringLiteral("123456"));
-    QTest::keyClick(w->登陆密码编辑框, Qt::Key_Return);
+    QTest::keyClicks(password, QStringLiteral("123456"));
+    QTest::keyClick(password, Qt::Key_Return);
     QVERIFY(f.server.waitForReceived(gbk("YZYH≌admin≌123456"), 10000, before));
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
     QCOMPARE(f.session().currentUserName(), QStringLiteral("admin"));
@@ -247,7 +249,7 @@ void LoginTest::refusedBeforeSending()
         // The name box's own line edit holds the focus for it.
         QVERIFY(focused->objectName() == focus || focused->parentWidget()->objectName() == focus);
     }
-    QVERIFY(w->登录钮->isEnabled());
+    QVERIFY(control<QPushButton>(*w, "登录钮")->isEnabled());
     QVERIFY(w->isVisible());
     // Nothing after the list request: a login that would follow it is seen by the double first.
     login(*w, QStringLiteral("张老师"), QStringLiteral("123456"));
@@ -264,22 +266,22 @@ void LoginTest::wrongPasswordLetsTheUserTryAgain()
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     bool disabledWhileShown = false;
     f.prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &) {
-        disabledWhileShown = !w->登录钮->isEnabled();
+        disabledWhileShown = !control<QPushButton>(*w, "登录钮")->isEnabled();
     };
 
     login(*w, QStringLiteral("admin"), QStringLiteral("wrong pw"));
-    QVERIFY(!w->登录钮->isEnabled());
+    QVERIFY(!control<QPushButton>(*w, "登录钮")->isEnabled());
     QVERIFY(f.server.waitForReceived(gbk("YZYH≌admin≌wrong pw")));
     QTRY_COMPARE_WITH_TIMEOUT(f.prompts.shown.size(), 1, 10000);
     QCOMPARE(f.prompts.shown.first().kind, QStringLiteral("error"));
     QCOMPARE(f.prompts.shown.first().text, QStringLiteral("用户名或密码错误，请重新登录！  "));
     QCOMPARE(f.prompts.shown.first().title, QStringLiteral("错误！"));
     QVERIFY(disabledWhileShown);
-    QCOMPARE(w->登陆密码编辑框->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), w->登陆密码编辑框);
-    QVERIFY(w->登录钮->isEnabled());
+    QCOMPARE(control<QLineEdit>(*w, "登陆密码编辑框")->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(*w, "登陆密码编辑框"));
+    QVERIFY(control<QPushButton>(*w, "登录钮")->isEnabled());
     QVERIFY(w->isVisible());
-    QCOMPARE(w->登陆名组合框->currentText(), QStringLiteral("admin"));
+    QCOMPARE(control<QComboBox>(*w, "登陆名组合框")->currentText(), QStringLiteral("admin"));
     QCOMPARE(f.session().currentUserName(), QStringLiteral("管理员"));
     QCOMPARE(f.session().permissionText(), QStringLiteral("000"));
     QCOMPARE(f.loginNotices, 0);
@@ -312,9 +314,9 @@ void LoginTest::rightLoginHandsTheUserToTheMainWindow()
     auto w = f.open(0);
     QVERIFY(Fixture::waitForNames(*w, 6));
     // Picked from the list, as a user would.
-    w->登陆名组合框->setCurrentIndex(static_cast<int>(demoUserNames().indexOf(name)));
-    w->登陆密码编辑框->setText(QStringLiteral("123456"));
-    QTest::mouseClick(w->登录钮, Qt::LeftButton);
+    control<QComboBox>(*w, "登陆名组合框")->setCurrentIndex(static_cast<int>(demoUserNames().indexOf(name)));
+    control<QLineEdit>(*w, "登陆密码编辑框")->setText(QStringLiteral("123456"));
+    QTest::mouseClick(control<QPushButton>(*w, "登录钮"), Qt::LeftButton);
     QVERIFY(f.server.waitForReceived(wire::toGbk(QStringLiteral("YZYH≌") + name + QStringLiteral("≌123456"))));
 
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
@@ -379,7 +381,7 @@ void LoginTest::leaveButton()
     Fixture f;
     auto w = f.open(mode, openedForLogin);
     QVERIFY(f.server.waitForClients(1));
-    w->退出登陆钮->click();
+    control<QPushButton>(*w, "退出登陆钮")->click();
     QCOMPARE(f.session().isEnding(), programEnds);
     if (!programEnds) {
         QVERIFY(!w->isVisible());
@@ -396,8 +398,8 @@ void LoginTest::escapeDoesNotLeaveTheLoginPage()
     QVERIFY(Fixture::waitForNames(*w, 6));
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    for (QWidget *target : {static_cast<QWidget *>(w.get()), static_cast<QWidget *>(w->登陆密码编辑框),
-                            static_cast<QWidget *>(w->登陆名组合框)}) {
+    for (QWidget *target : {static_cast<QWidget *>(w.get()), control<QWidget>(*w, "登陆密码编辑框"),
+                            control<QWidget>(*w, "登陆名组合框")}) {
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Escape);
         QTest::qWait(50);

@@ -34,10 +34,10 @@ void loggedIn(Fixture &f)
 
 void change(core::AccountWindow &w, const QString &old, const QString &fresh, const QString &again)
 {
-    w.原密码编辑框->setText(old);
-    w.新密码编辑框->setText(fresh);
-    w.确认密码编辑框->setText(again);
-    QTest::mouseClick(w.修改确定钮, Qt::LeftButton);
+    control<QLineEdit>(w, "原密码编辑框")->setText(old);
+    control<QLineEdit>(w, "新密码编辑框")->setText(fresh);
+    control<QLineEdit>(w, "确认密码编辑框")->setText(again);
+    QTest::mouseClick(control<QPushButton>(w, "修改确定钮"), Qt::LeftButton);
 }
 
 } // namespace
@@ -112,16 +112,16 @@ void PasswordChangeTest::refusedBeforeSending()
     QCOMPARE(f.prompts.shown.first().kind, kind);
     QCOMPARE(f.prompts.shown.first().text, text);
     QCOMPARE(f.prompts.shown.first().title, title);
-    QCOMPARE(w->原密码编辑框->text(), oldAfter);
+    QCOMPARE(control<QLineEdit>(*w, "原密码编辑框")->text(), oldAfter);
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     if (focus == QStringLiteral("新密码编辑框"))
-        QCOMPARE(w->新密码编辑框->cursorPosition(), fresh.size());
+        QCOMPARE(control<QLineEdit>(*w, "新密码编辑框")->cursorPosition(), fresh.size());
     QVERIFY(w->isVisible());
 
     // A valid change after it is the first "GGMM" the server sees.
     f.session().setCurrentUserName(QStringLiteral("admin"));
-    w->标签1->setText(QStringLiteral("admin"));
+    control<QLabel>(*w, "标签1")->setText(QStringLiteral("admin"));
     change(*w, QStringLiteral("123456"), QStringLiteral("new"), QStringLiteral("new"));
     QVERIFY(f.server.waitForReceived(gbk("GGMM≌admin≌new")));
     QCOMPARE(f.receivedStartingWith(QByteArrayLiteral("GGMM")).size(), 1);
@@ -151,7 +151,7 @@ void PasswordChangeTest::answers()
     auto w = f.open(1, 0);
     QVERIFY(f.server.waitForReceived(QByteArrayLiteral("HQYH")));
     change(*w, QStringLiteral("123456"), QStringLiteral("new pw"), QStringLiteral("new pw"));
-    QVERIFY(w->修改确定钮->isEnabled()); // nothing is disabled while the answer is awaited
+    QVERIFY(control<QPushButton>(*w, "修改确定钮")->isEnabled()); // nothing is disabled while the answer is awaited
     QVERIFY(f.server.waitForReceived(gbk("GGMM≌admin≌new pw")));
     QTRY_COMPARE_WITH_TIMEOUT(f.prompts.texts(), QStringList{text}, 10000);
     QCOMPARE(f.prompts.shown.first().kind, QStringLiteral("message"));

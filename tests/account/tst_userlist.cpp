@@ -29,11 +29,12 @@ namespace {
 void pickGroup(core::AccountWindow &w, int index)
 {
     // As the keyboard picks: every step is an entry picked.
-    w.组合框2->setFocus();
-    QTest::keyClick(w.组合框2, Qt::Key_Home);
+    QComboBox *groups = control<QComboBox>(w, "组合框2");
+    groups->setFocus();
+    QTest::keyClick(groups, Qt::Key_Home);
     for (int i = 0; i < index; ++i)
-        QTest::keyClick(w.组合框2, Qt::Key_Down);
-    QCOMPARE(w.组合框2->currentIndex(), index);
+        QTest::keyClick(groups, Qt::Key_Down);
+    QCOMPARE(groups->currentIndex(), index);
 }
 } // namespace
 
@@ -46,7 +47,7 @@ void UserListTest::entriesFillNamesReviewersAndGroups()
     f.server.script(QByteArrayLiteral("HQYH"), {userListReply(gbk("一级审核"), payload)});
     auto w = f.open(0);
     QVERIFY(Fixture::waitForNames(*w, 5));
-    QCOMPARE(Fixture::names(w->登陆名组合框),
+    QCOMPARE(Fixture::names(control<QComboBox>(*w, "登陆名组合框")),
              (QStringList{QStringLiteral("戊"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丁"),
                           QStringLiteral("己")}));
     QCOMPARE(f.session().firstLevelReviewers(),
@@ -84,7 +85,7 @@ void UserListTest::badListsAreAskedForAgain()
     // Each bad list is answered at once with the same request; the good one that follows fills.
     QVERIFY(Fixture::waitForNames(*w, 6));
     QCOMPARE(f.receivedStartingWith(QByteArrayLiteral("HQYH")).size(), badReplies.size() + 1);
-    QCOMPARE(Fixture::names(w->登陆名组合框), demoUserNames());
+    QCOMPARE(Fixture::names(control<QComboBox>(*w, "登陆名组合框")), demoUserNames());
     QVERIFY(!f.session().firstLevelReviewers().contains(QStringLiteral("旧")));
     QVERIFY(f.prompts.shown.isEmpty());
 }
@@ -101,7 +102,7 @@ void UserListTest::reviewModeIsTakenFromABadList()
     QCOMPARE(f.session().reviewMode(), QStringLiteral("二级审核"));
     // Nothing else of the bad list is taken.
     QCOMPARE(f.session().firstLevelReviewers(), QStringList{QStringLiteral("旧")});
-    QCOMPARE(w->登陆名组合框->count(), 0);
+    QCOMPARE(control<QComboBox>(*w, "登陆名组合框")->count(), 0);
 }
 
 void UserListTest::secondOpeningShowsEachUserOnce()
@@ -110,13 +111,13 @@ void UserListTest::secondOpeningShowsEachUserOnce()
     for (int opening = 0; opening < 2; ++opening) {
         auto w = f.open(0);
         QVERIFY(Fixture::waitForNames(*w, 6));
-        QCOMPARE(Fixture::names(w->登陆名组合框), demoUserNames());
+        QCOMPARE(Fixture::names(control<QComboBox>(*w, "登陆名组合框")), demoUserNames());
         QCOMPARE(f.session().firstLevelReviewers(),
                  (QStringList{QStringLiteral("admin"), QStringLiteral("李主任"), QStringLiteral("赵老师")}));
         QCOMPARE(f.session().userGroupEntries(),
                  (QStringList{QStringLiteral("admin|1组"), QStringLiteral("张老师|1组"), QStringLiteral("李主任|3组"),
                               QStringLiteral("王校长|3组"), QStringLiteral("赵老师|2组"), QStringLiteral("刘老师|3组")}));
-        w->退出登陆钮->click();
+        control<QPushButton>(*w, "退出登陆钮")->click();
         QVERIFY(f.server.waitForClients(0));
     }
     QCOMPARE(f.receivedStartingWith(gbk("HQSJ⊙")).size(), 2);
@@ -127,11 +128,11 @@ void UserListTest::secondListInOneOpeningReplacesTheNames()
     Fixture f;
     auto w = f.open(0);
     QVERIFY(Fixture::waitForNames(*w, 6));
-    w->登陆名组合框->setEditText(QStringLiteral("张"));
+    control<QComboBox>(*w, "登陆名组合框")->setEditText(QStringLiteral("张"));
     f.server.pushToClients(userListReply(gbk("二级审核"), gbk("⊙甲∝010∝3组⊙乙∝100∝1组")));
     QVERIFY(Fixture::waitForNames(*w, 2));
-    QCOMPARE(Fixture::names(w->登陆名组合框), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
-    QCOMPARE(w->登陆名组合框->currentText(), QStringLiteral("张")); // what the user typed stays
+    QCOMPARE(Fixture::names(control<QComboBox>(*w, "登陆名组合框")), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+    QCOMPARE(control<QComboBox>(*w, "登陆名组合框")->currentText(), QStringLiteral("张")); // what the user typed stays
     QCOMPARE(f.session().firstLevelReviewers(), QStringList{QStringLiteral("甲")});
 }
 
@@ -155,7 +156,7 @@ void UserListTest::groupFilter()
     QVERIFY(Fixture::waitForNames(*w, 6));
     for (int pick : picks)
         pickGroup(*w, pick);
-    QCOMPARE(Fixture::names(w->登陆名组合框), names);
+    QCOMPARE(Fixture::names(control<QComboBox>(*w, "登陆名组合框")), names);
 }
 
 QTEST_MAIN(UserListTest)

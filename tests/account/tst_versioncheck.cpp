@@ -147,7 +147,7 @@ void VersionCheckTest::pushedBuildIsDownloadedAndHandedOver()
     QCOMPARE(f.receivedStartingWith(gbk("下载重新≌1")).size(), corruptChunk ? 1 : 0);
     QCOMPARE(f.receivedStartingWith(gbk("下载完成≌1")).size(), 1);
     QVERIFY(f.receivedStartingWith(QByteArrayLiteral("HQYH")).isEmpty());
-    QCOMPARE(w->登陆名组合框->count(), 0);
+    QCOMPARE(control<QComboBox>(*w, "登陆名组合框")->count(), 0);
 }
 
 void VersionCheckTest::headerWhileTheNamesAreShownStillUpdates()

@@ -103,9 +103,9 @@ void MainWindowTest::firstStartWithoutSettings()
     QCOMPARE(labelText(window, "首页校名标签"), QStringLiteral("Tarnvik资料管理系统"));
     QCOMPARE(labelText(window, "权限标签"), QStringLiteral("000"));
     QCOMPARE(pictureBox(window)->picture().size(), QSize(64, 32));
-    QCOMPARE(window.statusPartText(0), QStringLiteral("  当前系统管理员："));
-    QCOMPARE(window.statusPartText(1), QStringLiteral("管理员"));
-    QCOMPARE(window.statusPartText(2), QStringLiteral("    当前状态：请选择操作"));
+    QCOMPARE(labelText(window, "状态条1_0"), QStringLiteral("  当前系统管理员："));
+    QCOMPARE(labelText(window, "状态条1_1"), QStringLiteral("管理员"));
+    QCOMPARE(labelText(window, "状态条1_2"), QStringLiteral("    当前状态：请选择操作"));
     QCOMPARE(folder.session().currentUserName(), QStringLiteral("管理员"));
     QCOMPARE(folder.session().permissionText(), QStringLiteral("000"));
 #ifdef Q_OS_WIN
@@ -165,8 +165,7 @@ void MainWindowTest::welcomeLine()
     ProgramFolder folder;
     core::MainWindow window(*folder.state, folder.services, today);
     QVERIFY(window.onMainWindowCreated());
-    QCOMPARE(window.statusPartText(3), line);
-    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("状态条1_3"))->text(), line);
+    QCOMPARE(labelText(window, "状态条1_3"), line);
 }
 
 void MainWindowTest::smallestSize_data()
@@ -363,7 +362,7 @@ void MainWindowTest::loginNotice()
 
     // What a login hands back to the window: the labels show the session's values.
     folder.session().completeLogin(QStringLiteral("张老师"), rights);
-    QCOMPARE(window.statusPartText(1), QStringLiteral("张老师"));
+    QCOMPARE(labelText(window, "状态条1_1"), QStringLiteral("张老师"));
     QCOMPARE(labelText(window, "权限标签"), rights);
     QTRY_COMPARE(folder.prompts.shown.size(), 1);
     const auto &notice = folder.prompts.shown.at(0);

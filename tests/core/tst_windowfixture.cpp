@@ -59,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(f.session().firstLevelReviewers().contains(QStringLiteral("李主任")));
         QVERIFY(!f.session().firstLevelReviewers().contains(QStringLiteral("张老师")));
         // The main window shows what the session holds.
-        QCOMPARE(window.statusPartText(1), user);
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("状态条1_1"))->text(), user);
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("权限标签"))->text(), rights);
         QVERIFY(f.waitForPrompts(1));
         QCOMPARE(f.prompts.shown.at(0).title, QStringLiteral("登录成功！"));

@@ -21,7 +21,7 @@ messages::MessagesWindow &MessagesFixture::open()
 
 bool MessagesFixture::waitForStatus(const QString &text)
 {
-    return waitFor([this, text] { return window && window->状态->text() == text; });
+    return waitFor([this, text] { return window && control<QLabel>("状态")->text() == text; });
 }
 
 bool MessagesFixture::waitForCount(const QByteArray &prefix, qsizetype count, int timeoutMs)
@@ -32,7 +32,7 @@ bool MessagesFixture::waitForCount(const QByteArray &prefix, qsizetype count, in
 QStringList MessagesFixture::rows() const
 {
     QStringList out;
-    const QTreeWidget *list = window->显示表格;
+    const QTreeWidget *list = control<QTreeWidget>("显示表格");
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QStringList cells;
         for (int c = 0; c < list->columnCount(); ++c)
@@ -45,17 +45,17 @@ QStringList MessagesFixture::rows() const
 QStringList MessagesFixture::recipients() const
 {
     QStringList out;
-    const QListWidget *list = window->显示表格7;
+    const QListWidget *list = control<QListWidget>("显示表格7");
     for (int i = 0; i < list->count(); ++i)
         out << (list->item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QString()) + list->item(i)->text();
     return out;
 }
 
-void MessagesFixture::tick(int row) { window->显示表格7->item(row)->setCheckState(Qt::Checked); }
+void MessagesFixture::tick(int row) { control<QListWidget>("显示表格7")->item(row)->setCheckState(Qt::Checked); }
 
 void MessagesFixture::doubleClickRow(int row)
 {
-    QTreeWidget *tree = window->显示表格;
+    QTreeWidget *tree = control<QTreeWidget>("显示表格");
     const QPoint at = tree->visualItemRect(tree->topLevelItem(row)).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);

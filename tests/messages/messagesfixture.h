@@ -2,6 +2,7 @@
 // The messages window's tests: the window fixture with a logged-in user and the window opened
 // over nothing, as the main window opens it.
 #include "messages/messageswindow.h"
+#include "support/controls.h"
 #include "support/windowfixture.h"
 
 #include <QByteArray>
@@ -25,6 +26,13 @@ public:
     bool waitForStatus(const QString &text);
     // Until the double has received `count` messages starting with prefix.
     bool waitForCount(const QByteArray &prefix, qsizetype count, int timeoutMs = 10000);
+
+    // The open window's controls by their object names.
+    template <class T>
+    T *control(const char *name) const
+    {
+        return testsupport::control<T>(*window, name);
+    }
 
     // The message list as shown, one row per line, its columns joined by " | ".
     QStringList rows() const;

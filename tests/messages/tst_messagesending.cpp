@@ -15,6 +15,7 @@
 #include <functional>
 
 using messagestest::MessagesFixture;
+using testsupport::control;
 using wire::gbk;
 
 namespace {
@@ -28,7 +29,7 @@ struct Opened : MessagesFixture {
         waitForStatus(kListDone);
         server.clearReceived();
     }
-    void send() { QTest::mouseClick(window->按钮4, Qt::LeftButton); }
+    void send() { QTest::mouseClick(control<QPushButton>("按钮4"), Qt::LeftButton); }
     // Runs `then` once, from inside the send's wait, as soon as the double has the announcement
     // (the question comes just before it goes out).
     void whileUploading(std::function<void()> then)
@@ -79,7 +80,7 @@ private Q_SLOTS:
 void MessageSendingTest::textMessage()
 {
     Opened f;
-    f.window->编辑框2->setPlainText(QStringLiteral("明天开会"));
+    f.control<QPlainTextEdit>("编辑框2")->setPlainText(QStringLiteral("明天开会"));
     f.tick(0);
     f.tick(5);
     f.prompts.questionAnswers = {true};
@@ -87,16 +88,16 @@ void MessageSendingTest::textMessage()
     QVERIFY(f.waitForReceived(gbk("FSXX≌张老师≌无≌明天开会≌∝admin|1组∝刘老师|3组")));
     QCOMPARE(f.received().size(), 1);
     QCOMPARE(f.prompts.texts(), (QStringList{QStringLiteral("您确定发送[无]给指定用户吗?"), QStringLiteral("已发送！")}));
-    QCOMPARE(f.window->编辑框2->toPlainText(), QString());
+    QCOMPARE(f.control<QPlainTextEdit>("编辑框2")->toPlainText(), QString());
     QCOMPARE(f.recipients().filter(QStringLiteral("+")).size(), 2); // ticks stay
     QCOMPARE(f.rows().size(), 2);
     // The double keeps it for its recipients.
     QCOMPARE(f.server.data().messages.last().content, gbk("明天开会"));
 
     // Nobody ticked: it goes all the same, with an empty recipients field.
-    f.window->显示表格7->item(0)->setCheckState(Qt::Unchecked);
-    f.window->显示表格7->item(5)->setCheckState(Qt::Unchecked);
-    f.window->编辑框2->setPlainText(QStringLiteral("x"));
+    f.control<QListWidget>("显示表格7")->item(0)->setCheckState(Qt::Unchecked);
+    f.control<QListWidget>("显示表格7")->item(5)->setCheckState(Qt::Unchecked);
+    f.control<QPlainTextEdit>("编辑框2")->setPlainText(QStringLiteral("x"));
     f.prompts.questionAnswers = {true};
     f.send();
     QVERIFY(f.waitForReceived(gbk("FSXX≌张老师≌无≌x≌")));
@@ -130,8 +131,8 @@ void MessageSendingTest::notSent()
     QFETCH(bool, yes);
     QFETCH(QStringList, boxes);
     Opened f;
-    f.window->编辑框2->setPlainText(content);
-    f.window->编辑框3->setText(file);
+    f.control<QPlainTextEdit>("编辑框2")->setPlainText(content);
+    f.control<QLineEdit>("编辑框3")->setText(file);
     f.prompts.questionAnswers = {yes};
     f.send();
     QTest::qWait(50);
@@ -143,13 +144,13 @@ void MessageSendingTest::fileMessage()
 {
     Opened f;
     const QByteArray content = testfiles::noise(1300000, 5);
-    f.window->编辑框3->setText(f.localFile(QStringLiteral("成绩单.xls"), content));
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("成绩单.xls"), content));
     f.tick(4); // 赵老师
     f.prompts.questionAnswers = {true};
     f.prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &s) {
         // The content box shows the name before the question.
         if (s.kind == QStringLiteral("question"))
-            QCOMPARE(f.window->编辑框2->toPlainText(), QStringLiteral("成绩单.xls"));
+            QCOMPARE(f.control<QPlainTextEdit>("编辑框2")->toPlainText(), QStringLiteral("成绩单.xls"));
     };
     f.send();
     QVERIFY(f.waitForCount(gbk("FSXX≌"), 1));
@@ -166,16 +167,16 @@ void MessageSendingTest::fileMessage()
     QFile kept(f.server.dataDir() + QStringLiteral("/attachments/") + wire::fromGbk(stored));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), content);
-    QCOMPARE(f.window->编辑框3->text(), QString());
-    QCOMPARE(f.window->编辑框2->toPlainText(), QString());
+    QCOMPARE(f.control<QLineEdit>("编辑框3")->text(), QString());
+    QCOMPARE(f.control<QPlainTextEdit>("编辑框2")->toPlainText(), QString());
 }
 
 void MessageSendingTest::fileMessageWithContentAndResend()
 {
     Opened f;
     f.server.resendUploadChunk(1);
-    f.window->编辑框2->setPlainText(QStringLiteral("请查收"));
-    f.window->编辑框3->setText(f.localFile(QStringLiteral("a.txt"), QByteArrayLiteral("abc")));
+    f.control<QPlainTextEdit>("编辑框2")->setPlainText(QStringLiteral("请查收"));
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("a.txt"), QByteArrayLiteral("abc")));
     f.prompts.questionAnswers = {true};
     f.send();
     QVERIFY(f.waitForCount(gbk("FSXX≌"), 1));
@@ -191,20 +192,20 @@ void MessageSendingTest::browse()
 {
     Opened f;
     f.prompts.openFileAnswers = {QStringLiteral("/home/u/报告.doc"), QString(), QStringLiteral("/home/u/表.xls")};
-    QTest::mouseClick(f.window->按钮5, Qt::LeftButton);
-    QCOMPARE(f.window->编辑框3->text(), QStringLiteral("/home/u/报告.doc"));
+    QTest::mouseClick(f.control<QPushButton>("按钮5"), Qt::LeftButton);
+    QCOMPARE(f.control<QLineEdit>("编辑框3")->text(), QStringLiteral("/home/u/报告.doc"));
     // The dialog cancelled: the file picked before stays.
-    QTest::mouseClick(f.window->按钮5, Qt::LeftButton);
+    QTest::mouseClick(f.control<QPushButton>("按钮5"), Qt::LeftButton);
     QCOMPARE(f.prompts.shown.size(), 2);
-    QCOMPARE(f.window->编辑框3->text(), QStringLiteral("/home/u/报告.doc"));
-    QTest::mouseClick(f.window->按钮5, Qt::LeftButton);
-    QCOMPARE(f.window->编辑框3->text(), QStringLiteral("/home/u/表.xls"));
+    QCOMPARE(f.control<QLineEdit>("编辑框3")->text(), QStringLiteral("/home/u/报告.doc"));
+    QTest::mouseClick(f.control<QPushButton>("按钮5"), Qt::LeftButton);
+    QCOMPARE(f.control<QLineEdit>("编辑框3")->text(), QStringLiteral("/home/u/表.xls"));
 }
 
 void MessageSendingTest::fileThatCannotBeRead()
 {
     Opened f;
-    f.window->编辑框3->setText(f.path(QStringLiteral("picked/gone.txt")));
+    f.control<QLineEdit>("编辑框3")->setText(f.path(QStringLiteral("picked/gone.txt")));
     f.prompts.questionAnswers = {true};
     f.send();
     QCOMPARE(f.prompts.shown.last().text, QStringLiteral("文件[gone.txt] 发送失败！请确认文件保存并关闭！"));
@@ -233,7 +234,7 @@ void MessageSendingTest::serverRefusesUpload()
     QFETCH(QString, box);
     Opened f;
     f.server.abortUpload(wire::toGbk(word), afterChunks);
-    f.window->编辑框3->setText(f.localFile(QStringLiteral("b.txt"), testfiles::noise(700000, 9)));
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("b.txt"), testfiles::noise(700000, 9)));
     f.prompts.questionAnswers = {true};
     f.send();
     QStringList boxes{QStringLiteral("您确定发送[b.txt]给指定用户吗?")};
@@ -245,7 +246,7 @@ void MessageSendingTest::serverRefusesUpload()
     QTest::qWait(50);
     QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>());
     // The boxes keep what was typed, to try again.
-    QCOMPARE(f.window->编辑框2->toPlainText(), QStringLiteral("b.txt"));
+    QCOMPARE(f.control<QPlainTextEdit>("编辑框2")->toPlainText(), QStringLiteral("b.txt"));
 }
 
 void MessageSendingTest::uploadTimesOut()
@@ -253,7 +254,7 @@ void MessageSendingTest::uploadTimesOut()
     Opened f;
     f.timing.uploadRounds = 25;
     f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
-    f.window->编辑框3->setText(f.localFile(QStringLiteral("c.txt"), QByteArrayLiteral("c")));
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("c.txt"), QByteArrayLiteral("c")));
     f.prompts.questionAnswers = {true};
     f.send();
     // The message goes without its file.
@@ -275,11 +276,11 @@ void MessageSendingTest::leftWhileUploading()
     Opened f;
     f.timing.uploadRounds = 2500; // five seconds: only leaving ends the wait sooner
     f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
-    f.window->编辑框3->setText(f.localFile(QStringLiteral("d.txt"), QByteArrayLiteral("d")));
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("d.txt"), QByteArrayLiteral("d")));
     f.prompts.questionAnswers = {true};
     f.whileUploading([&] {
         if (backButton)
-            QTest::mouseClick(f.window->按钮2, Qt::LeftButton);
+            QTest::mouseClick(f.control<QPushButton>("按钮2"), Qt::LeftButton);
         else
             f.window->close();
     });
@@ -301,16 +302,16 @@ void MessageSendingTest::closedWindowsUploadIsNotTheNext()
     Opened f;
     f.timing.uploadRounds = 2500; // five seconds: the closed window's wait ends long before
     f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix); // the first upload waits
-    f.window->编辑框3->setText(f.localFile(QStringLiteral("first.txt"), QByteArrayLiteral("first")));
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("first.txt"), QByteArrayLiteral("first")));
     const QString second = f.localFile(QStringLiteral("second.txt"), QByteArrayLiteral("second"));
     f.prompts.questionAnswers = {true, true};
     bool secondSent = false;
     f.whileUploading([&] {
         f.window->close();
         messages::MessagesWindow next(f.session(), f.services, f.state->messages, nullptr);
-        QVERIFY(f.waitFor([&] { return next.状态->text() == kListDone; }));
-        next.编辑框3->setText(second);
-        QTest::mouseClick(next.按钮4, Qt::LeftButton);
+        QVERIFY(f.waitFor([&] { return control<QLabel>(next, "状态")->text() == kListDone; }));
+        control<QLineEdit>(next, "编辑框3")->setText(second);
+        QTest::mouseClick(control<QPushButton>(next, "按钮4"), Qt::LeftButton);
         secondSent = true;
     });
     f.send();
@@ -334,11 +335,11 @@ void MessageSendingTest::secondClickDuringTheUpload()
     Opened f;
     // The double holds the upload by not answering its first chunk, until asked for it again.
     f.server.silence(QByteArrayLiteral("JXCSWJ"), docserver::Match::Prefix);
-    f.window->编辑框3->setText(f.localFile(QStringLiteral("e.txt"), QByteArrayLiteral("eee")));
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("e.txt"), QByteArrayLiteral("eee")));
     f.prompts.questionAnswers = {true, true};
     f.whileUploading([&] {
         QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith("JXCSWJ"); }));
-        QTest::mouseClick(f.window->按钮4, Qt::LeftButton);
+        QTest::mouseClick(f.control<QPushButton>("按钮4"), Qt::LeftButton);
         f.server.pushToClients(gbk("重新传送"));
     });
     f.send();
@@ -373,9 +374,9 @@ void MessageSendingTest::lostConnection()
     QFETCH(QString, failure);
     QFETCH(QString, title);
     Opened f;
-    f.window->编辑框2->setPlainText(QStringLiteral("请查收"));
+    f.control<QPlainTextEdit>("编辑框2")->setPlainText(QStringLiteral("请查收"));
     if (fileSize >= 0)
-        f.window->编辑框3->setText(f.localFile(QStringLiteral("f.bin"), testfiles::noise(fileSize, 3)));
+        f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("f.bin"), testfiles::noise(fileSize, 3)));
     if (midUpload) {
         f.server.disconnectAfterChunks(1);
     } else {
@@ -389,17 +390,17 @@ void MessageSendingTest::lostConnection()
     QCOMPARE(f.prompts.shown.at(1).title, title);
     QTest::qWait(50);
     QCOMPARE(f.prompts.shown.size(), 2);
-    QCOMPARE(f.window->状态->text(), core::connectionLostText());
+    QCOMPARE(f.control<QLabel>("状态")->text(), core::connectionLostText());
     QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>());
     QCOMPARE(f.receivedStartingWith(gbk("JXCSWJ")).size(), midUpload ? 1 : 0);
     QVERIFY(!f.state->messages.messagesUpload.fileHandle);
-    QCOMPARE(f.window->编辑框2->toPlainText(), QStringLiteral("请查收"));
+    QCOMPARE(f.control<QPlainTextEdit>("编辑框2")->toPlainText(), QStringLiteral("请查收"));
 }
 
 void MessageSendingTest::contentLimit()
 {
     Opened f;
-    QPlainTextEdit *box = f.window->编辑框2;
+    QPlainTextEdit *box = f.control<QPlainTextEdit>("编辑框2");
     box->setFocus();
     // Chinese comes from the input method, a whole word at a time.
     QInputMethodEvent chinese;

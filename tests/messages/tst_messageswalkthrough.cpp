@@ -39,19 +39,19 @@ void MessagesWalkthroughTest::fromOneUserToAnother()
     QVERIFY(zhao >= 0);
 
     f.tick(zhao);
-    w->编辑框2->setPlainText(QStringLiteral("周五下午开教研会，请准时参加。"));
+    f.control<QPlainTextEdit>("编辑框2")->setPlainText(QStringLiteral("周五下午开教研会，请准时参加。"));
     shoot(w, "1-text-message");
     f.prompts.questionAnswers = {true};
-    QTest::mouseClick(w->按钮4, Qt::LeftButton);
+    QTest::mouseClick(f.control<QPushButton>("按钮4"), Qt::LeftButton);
     QVERIFY(f.waitForReceived(gbk("FSXX≌张老师≌无≌周五下午开教研会，请准时参加。≌∝赵老师|2组")));
 
     const QByteArray content = gbk("第一单元成绩\r\n张三 95\r\n李四 88\r\n");
     f.writeFile(QStringLiteral("mine/成绩单.txt"), content);
-    w->编辑框3->setText(f.path(QStringLiteral("mine/成绩单.txt")));
+    f.control<QLineEdit>("编辑框3")->setText(f.path(QStringLiteral("mine/成绩单.txt")));
     f.prompts.questionAnswers = {true};
-    QTest::mouseClick(w->按钮4, Qt::LeftButton);
+    QTest::mouseClick(f.control<QPushButton>("按钮4"), Qt::LeftButton);
     QVERIFY(f.waitFor([&] { return f.receivedStartingWith(gbk("FSXX≌")).size() == 2; }));
-    QTest::mouseClick(w->按钮2, Qt::LeftButton);
+    QTest::mouseClick(f.control<QPushButton>("按钮2"), Qt::LeftButton);
 
     QVERIFY(f.loginAs(QStringLiteral("赵老师")));
     f.open();
@@ -61,11 +61,11 @@ void MessagesWalkthroughTest::fromOneUserToAnother()
     QCOMPARE(rows.size(), 2);
     QVERIFY(rows.at(0).contains(QStringLiteral(" | 张老师 | 文件 | 成绩单.txt | ")));
     QVERIFY(rows.at(1).contains(QStringLiteral(" | 张老师 | 消息 | 周五下午开教研会，请准时参加。 | 无")));
-    const QString stored = w->显示表格->topLevelItem(0)->text(4);
+    QTreeWidget *list = f.control<QTreeWidget>("显示表格");
+    const QString stored = list->topLevelItem(0)->text(4);
     QVERIFY(stored.endsWith(QStringLiteral("成绩单.txt")));
 
-    QTreeWidgetItem *file = w->显示表格->topLevelItem(0);
-    w->显示表格->setCurrentItem(file);
+    list->setCurrentItem(list->topLevelItem(0));
     shoot(w, "2-received");
     f.doubleClickRow(0);
     QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));

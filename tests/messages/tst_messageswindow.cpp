@@ -58,7 +58,7 @@ void MessagesWindowTest::opening()
     // Newest first: the double sends the oldest first.
     QCOMPARE(f.rows(), (QStringList{QStringLiteral("2024-03-05 11:20:00 | 李主任 | 文件 | 课件模板.txt | ") + kPlan,
                                     QStringLiteral("2024-03-05 10:00:00 | admin | 消息 | 请本周五前提交教案。 | 无")}));
-    QVERIFY(!w.进度条1->isVisible());
+    QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
     QVERIFY(w.isModal());
 }
 
@@ -67,8 +67,8 @@ void MessagesWindowTest::openingWithoutServer()
     MessagesFixture f;
     f.server.disconnectClients();
     f.session().setServerPort(1); // nothing listens there
-    messages::MessagesWindow &w = f.open();
-    QCOMPARE(w.状态->text(), QStringLiteral("连接服务器失败，请与管理员联系……"));
+    f.open();
+    QCOMPARE(f.control<QLabel>("状态")->text(), QStringLiteral("连接服务器失败，请与管理员联系……"));
     // Still usable: the recipients are there and a send does not fail.
     QCOMPARE(f.recipients().size(), 6);
 }
@@ -96,14 +96,14 @@ void MessagesWindowTest::badListsAskAgain()
 void MessagesWindowTest::aListReplaces()
 {
     MessagesFixture f;
-    messages::MessagesWindow &w = f.open();
+    f.open();
     QVERIFY(f.waitForStatus(kListDone));
     QCOMPARE(f.rows().size(), 2);
-    w.状态->clear();
+    f.control<QLabel>("状态")->clear();
     f.server.pushToClients(list(gbk("⊙t1∝admin∝x∝消息∝一∝无⊙t2∝李主任∝x∝消息∝二∝无")));
     QVERIFY(f.waitForStatus(kListDone));
     QCOMPARE(f.rows(), (QStringList{QStringLiteral("t2 | 李主任 | 消息 | 二 | 无"), QStringLiteral("t1 | admin | 消息 | 一 | 无")}));
-    w.状态->clear();
+    f.control<QLabel>("状态")->clear();
     f.server.pushToClients(list(gbk("⊙t3∝admin∝x∝消息∝三∝无")));
     QVERIFY(f.waitForStatus(kListDone));
     QCOMPARE(f.rows(), QStringList{QStringLiteral("t3 | admin | 消息 | 三 | 无")});
@@ -114,28 +114,28 @@ void MessagesWindowTest::serverTextsArePlain()
     MessagesFixture f;
     const QByteArray payload = gbk("⊙1∝<b>粗</b>∝x∝消息∝<a href='file:///etc'>点</a>∝无⊙坏记录∝2⊙2∝<i>斜</i>∝x∝文件∝&amp;∝a.txt");
     f.server.script(gbk("HQXX≌张老师"), {list(payload)});
-    messages::MessagesWindow &w = f.open();
+    f.open();
     QVERIFY(f.waitForStatus(kListDone));
     QCOMPARE(f.rows(), (QStringList{QStringLiteral("2 | <i>斜</i> | 文件 | &amp; | a.txt"),
                                     QStringLiteral("1 | <b>粗</b> | 消息 | <a href='file:///etc'>点</a> | 无")}));
-    QCOMPARE(w.状态->textFormat(), Qt::PlainText);
+    QCOMPARE(f.control<QLabel>("状态")->textFormat(), Qt::PlainText);
 }
 
 void MessagesWindowTest::recipients()
 {
     MessagesFixture f;
     f.session().setUserGroupEntries({QStringLiteral("admin|1组"), QString(), QStringLiteral("赵老师|2组")});
-    messages::MessagesWindow &w = f.open();
+    f.open();
     QCOMPARE(f.recipients(), (QStringList{QStringLiteral("admin|1组"), QStringLiteral("赵老师|2组")}));
-    QTest::mouseClick(w.按钮6, Qt::LeftButton);
+    QTest::mouseClick(f.control<QPushButton>("按钮6"), Qt::LeftButton);
     QCOMPARE(f.recipients(), (QStringList{QStringLiteral("+admin|1组"), QStringLiteral("+赵老师|2组")}));
-    w.显示表格7->item(1)->setCheckState(Qt::Unchecked);
-    QTest::mouseClick(w.按钮6, Qt::LeftButton); // item 0 ticked: everything unticked
+    f.control<QListWidget>("显示表格7")->item(1)->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(f.control<QPushButton>("按钮6"), Qt::LeftButton); // item 0 ticked: everything unticked
     QCOMPARE(f.recipients(), (QStringList{QStringLiteral("admin|1组"), QStringLiteral("赵老师|2组")}));
 
     f.session().setUserGroupEntries({});
-    messages::MessagesWindow &empty = f.open();
-    QTest::mouseClick(empty.按钮6, Qt::LeftButton);
+    f.open();
+    QTest::mouseClick(f.control<QPushButton>("按钮6"), Qt::LeftButton);
     QCOMPARE(f.recipients(), QStringList());
 }
 
@@ -157,22 +157,23 @@ void MessagesWindowTest::tickSenderOnSelection()
     QFETCH(QStringList, ticked);
     MessagesFixture f;
     f.server.script(gbk("HQXX≌张老师"), {list(gbk("⊙t1∝") + wire::toGbk(sender) + gbk("∝x∝消息∝a∝无"))});
-    messages::MessagesWindow &w = f.open();
+    f.open();
     QVERIFY(f.waitForStatus(kListDone));
     f.tick(0);
-    w.显示表格->setCurrentItem(w.显示表格->topLevelItem(0));
+    QTreeWidget *list = f.control<QTreeWidget>("显示表格");
+    list->setCurrentItem(list->topLevelItem(0));
     QCOMPARE(f.recipients().filter(QStringLiteral("+")), ticked);
 }
 
 void MessagesWindowTest::openAttachment()
 {
     MessagesFixture f;
-    messages::MessagesWindow &w = f.open();
+    f.open();
     QVERIFY(f.waitForStatus(kListDone));
     f.server.clearReceived();
     f.doubleClickRow(1); // a text message: nothing
     f.doubleClickRow(0);
-    QVERIFY(w.进度条1->isVisible());
+    QVERIFY(f.control<QProgressBar>("进度条1")->isVisible());
     const QString local = f.tempPath(kPlan);
     QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));
     QCOMPARE(f.shell.calls, QStringList{QStringLiteral("openFile ") + local});
@@ -184,15 +185,15 @@ void MessagesWindowTest::openAttachment()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), gbk("演示附件：") + wire::toGbk(kPlan) + "\r\n");
     QVERIFY(!(file.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::ExeUser)));
-    QVERIFY(!w.进度条1->isVisible());
-    QCOMPARE(w.进度条1->value(), 100);
+    QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
+    QCOMPARE(f.control<QProgressBar>("进度条1")->value(), 100);
     QVERIFY(!f.state->messages.messagesDownload.active);
 }
 
 void MessagesWindowTest::openAttachmentGuards()
 {
     MessagesFixture f;
-    messages::MessagesWindow &w = f.open();
+    f.open();
     QVERIFY(f.waitForStatus(kListDone));
     f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix, docserver::Times::Always);
     f.doubleClickRow(0);
@@ -207,9 +208,11 @@ void MessagesWindowTest::openAttachmentGuards()
     QVERIFY(f.waitForCount(gbk("请求下载≌"), 2));
     QCOMPARE(f.prompts.shown.size(), 1);
 
-    w.显示表格->setCurrentItem(nullptr);
+    // A double click that comes while no row is current opens nothing.
+    QTreeWidget *list = f.control<QTreeWidget>("显示表格");
+    list->setCurrentItem(nullptr);
     f.state->messages.messagesDownload.active = false;
-    QMetaObject::invokeMethod(&w, &messages::MessagesWindow::openAttachment);
+    Q_EMIT list->itemDoubleClicked(list->topLevelItem(0), 0);
     QCOMPARE(f.receivedStartingWith(gbk("请求下载≌")).size(), 2);
 }
 
@@ -232,7 +235,7 @@ void MessagesWindowTest::lostConnectionLetsTheDownloadGo()
     f.timing.activeClearMs = 600000; // only the loss may clear the download's flag here
     const QByteArray content = testfiles::noise(1300000, 7);
     QVERIFY(testfiles::writeFile(f.server.dataDir() + QStringLiteral("/attachments/") + kPlan, content));
-    messages::MessagesWindow &w = f.open();
+    f.open();
     QVERIFY(f.waitForStatus(kListDone));
     f.server.disconnectAfterChunks(1);
     f.doubleClickRow(0);
@@ -240,7 +243,7 @@ void MessagesWindowTest::lostConnectionLetsTheDownloadGo()
     const wire::DownloadState &download = f.state->messages.messagesDownload;
     QVERIFY(!download.active);
     QVERIFY(!download.fileHandle);
-    QVERIFY(!w.进度条1->isVisible());
+    QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
     QCOMPARE(testfiles::readAll(f.tempPath(kPlan)), content.left(600000));
     QCOMPARE(f.shell.calls, QStringList());
     QCOMPARE(f.prompts.texts(), QStringList());
@@ -259,11 +262,11 @@ void MessagesWindowTest::closedWhileAskingTakesNoLaterHeader()
     QVERIFY(f.waitForCount(gbk("请求下载≌"), 1));
     first.close();
 
-    messages::MessagesWindow &w = f.open();
+    f.open();
     QVERIFY(f.waitForStatus(kListDone));
     QVERIFY(testfiles::writeFile(f.tempPath(kPlan), "edited by the user"));
     f.server.clearReceived();
-    w.状态->clear();
+    f.control<QLabel>("状态")->clear();
     f.server.pushToClients(gbk("QQXZWJ⊙") + wire::toGbk(kPlan) + gbk("⊙999"));
     f.server.pushToClients(list(gbk("⊙t3∝admin∝x∝消息∝三∝无")));
     QVERIFY(f.waitForStatus(kListDone));
@@ -277,13 +280,14 @@ void MessagesWindowTest::escapeKeepsTheWindow()
     MessagesFixture f;
     messages::MessagesWindow &w = f.open();
     QVERIFY(f.waitForStatus(kListDone));
-    w.编辑框2->setFocus();
-    QTest::keyClicks(w.编辑框2, QStringLiteral("half a message"));
-    QTest::keyClick(w.编辑框2, Qt::Key_Escape);
+    QPlainTextEdit *content = f.control<QPlainTextEdit>("编辑框2");
+    content->setFocus();
+    QTest::keyClicks(content, QStringLiteral("half a message"));
+    QTest::keyClick(content, Qt::Key_Escape);
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
-    QCOMPARE(w.编辑框2->toPlainText(), QStringLiteral("half a message"));
+    QCOMPARE(content->toPlainText(), QStringLiteral("half a message"));
     QVERIFY(f.state->messages.messagesConnection->isConnected());
 }
 
@@ -293,7 +297,7 @@ void MessagesWindowTest::backButtonDisconnects()
     messages::MessagesWindow &w = f.open();
     QVERIFY(f.waitForStatus(kListDone));
     QVERIFY(f.server.waitForClients(1));
-    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    QTest::mouseClick(f.control<QPushButton>("按钮2"), Qt::LeftButton);
     QVERIFY(!w.isVisible());
     QVERIFY(!f.state->messages.messagesConnection->isConnected());
     QVERIFY(f.server.waitForClients(0));

@@ -1,5 +1,7 @@
 #include "reviewfixture.h"
 
+#include "wire/gbk.h"
+
 #include <QLabel>
 #include <QTest>
 
@@ -29,14 +31,14 @@ void ReviewFixture::close()
     }
 }
 
-platform::Grid &ReviewFixture::grid() const { return *window->显示表格; }
+platform::Grid &ReviewFixture::grid() const { return *control<platform::Grid>("显示表格"); }
 
 QPushButton *ReviewFixture::button(const char *name) const
 {
-    return window->findChild<QPushButton *>(QString::fromUtf8(name));
+    return control<QPushButton>(name);
 }
 
-QString ReviewFixture::status() const { return window->状态->text(); }
+QString ReviewFixture::status() const { return control<QLabel>("状态")->text(); }
 
 bool ReviewFixture::buttonsEnabled() const
 {
@@ -56,9 +58,21 @@ bool ReviewFixture::buttonsDisabled() const
 
 bool ReviewFixture::loadList(bool reviewed)
 {
-    window->状态->setText(QString());
+    control<QLabel>("状态")->setText(QString());
     QTest::mouseClick(button(reviewed ? "获取已审列表" : "获取未审列表"), Qt::LeftButton);
     return waitFor([this] { return status().startsWith(QStringLiteral("共")); });
+}
+
+bool ReviewFixture::openAllWaitingAsAdmin(const QByteArray &published)
+{
+    server.edit([&](docserver::DataStore &d) {
+        for (docserver::FileRecord &file : d.files) {
+            file.firstLevelStatus = wire::gbk("未审核");
+            file.publishState = !published.isEmpty() && file.fileNumber == published ? wire::gbk("已发布")
+                                                                                      : wire::gbk("未发布");
+        }
+    });
+    return open(QStringLiteral("admin"), QStringLiteral("一级审核")) && loadList();
 }
 
 QStringList ReviewFixture::column(int c) const

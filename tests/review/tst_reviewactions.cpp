@@ -129,14 +129,7 @@ void TestReviewActions::approveStopsOnTheRefreshedRow()
 void TestReviewActions::adminApprovesTheSelectionWithoutRefreshes()
 {
     ReviewFixture f;
-    f.server.edit([](docserver::DataStore &d) {
-        for (docserver::FileRecord &file : d.files) {
-            file.firstLevelStatus = gbk("未审核");
-            file.publishState = file.fileNumber == "4" ? gbk("已发布") : gbk("未发布");
-        }
-    });
-    QVERIFY(f.open(u"admin"_s, L1));
-    QVERIFY(f.loadList()); // files 7 … 1 from the top
+    QVERIFY(f.openAllWaitingAsAdmin("4")); // files 7 … 1 from the top, 4 published
     f.grid().selectCells(2, 0, 5, 3); // files 6, 5, 4, 3
     QTest::mouseClick(f.button("通过"), Qt::LeftButton);
     QVERIFY(f.waitFor([&] { return f.grid().cellText(5, 4) == u"已通过"_s; }));
@@ -163,14 +156,7 @@ void TestReviewActions::adminWithNothingSelectedSendsNothing()
 void TestReviewActions::approveClickedAgainDuringABatch()
 {
     ReviewFixture f;
-    f.server.edit([](docserver::DataStore &d) {
-        for (docserver::FileRecord &file : d.files) {
-            file.firstLevelStatus = gbk("未审核");
-            file.publishState = gbk("未发布");
-        }
-    });
-    QVERIFY(f.open(u"admin"_s, L1));
-    QVERIFY(f.loadList()); // files 7 … 1 from the top
+    QVERIFY(f.openAllWaitingAsAdmin()); // files 7 … 1 from the top
     f.grid().selectCells(1, 0, 3, 3); // files 7, 6, 5
     bool clickedAgain = false;
     // The first row's request disables the buttons; in the pause after it, once its answer has

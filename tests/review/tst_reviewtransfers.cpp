@@ -135,12 +135,12 @@ void TestReviewTransfers::downloadOpensTheFile()
     } else {
         QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
     }
-    QVERIFY(f.window->进度条1->isVisible());
+    QVERIFY(f.control<QProgressBar>("进度条1")->isVisible());
     QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));
     QCOMPARE(f.shell.calls, QStringList{u"openFile "_s + f.tempPath(name)});
     QCOMPARE(readAll(f.tempPath(name)), storedContent(f, wire::toGbk(number)));
     QCOMPARE(requestsAfterTheList(f).first(), request);
-    QVERIFY(!f.window->进度条1->isVisible());
+    QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
     QVERIFY(!f.state->review.reviewDownload.active);
     QVERIFY(f.buttonsEnabled());
 }
@@ -200,7 +200,7 @@ void TestReviewTransfers::editedCopyAtTheFirstLevel()
     QCOMPARE(sent.last(), gbk("CXSH≌5≌一级审核"));
     QCOMPARE(f.grid().cellText(2, 6), u"重审核"_s);
     QCOMPARE(f.grid().cellTextColor(2, 6), quint32(0x0000FF)); // its colour is left as it was
-    QVERIFY(!f.window->进度条1->isVisible());
+    QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
 }
 
 void TestReviewTransfers::editedCopyAtTheSecondLevel()
@@ -272,7 +272,7 @@ void TestReviewTransfers::serverRefusesTheEditedCopy()
     QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[公开课实录.flv] 的修改提交到服务器吗?"_s, u"此文件正在审核，不能操作！"_s}));
     QVERIFY(f.state->review.reviewUpload.underReviewFlag);
     QVERIFY(f.state->review.reviewUpload.failedFlag);
-    QVERIFY(!f.window->进度条1->isVisible());
+    QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
     QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
     QCOMPARE(f.grid().cellText(2, 6), u"未通过"_s);
 }
@@ -332,7 +332,7 @@ void TestReviewTransfers::lostConnection()
     QCOMPARE(f.prompts.texts(), boxes);
     if (upload)
         QCOMPARE(f.prompts.shown.last().title, u"上传失败"_s);
-    QVERIFY(!f.window->进度条1->isVisible());
+    QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
     QVERIFY(!f.state->review.reviewUpload.fileHandle);
     QVERIFY(!f.state->review.reviewDownload.fileHandle);
     QVERIFY(!f.state->review.reviewDownload.active);

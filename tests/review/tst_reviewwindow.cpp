@@ -73,9 +73,9 @@ void TestReviewWindow::opensByModeAndLevel()
     QCOMPARE(f.window->windowTitle(), title);
     QCOMPARE(f.status(), u"连接服务器成功!"_s);
     QVERIFY(f.buttonsEnabled());
-    QVERIFY(!f.window->显示表格1->isVisible());
-    QVERIFY(!f.window->进度条1->isVisible());
-    for (platform::Grid *grid : {f.window->显示表格, f.window->显示表格1}) {
+    QVERIFY(!f.control<platform::Grid>("显示表格1")->isVisible());
+    QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
+    for (platform::Grid *grid : {f.control<platform::Grid>("显示表格"), f.control<platform::Grid>("显示表格1")}) {
         QCOMPARE(grid->gridRowCount(), 1);
         QCOMPARE(grid->gridColumnCount(), 14);
         QCOMPARE(grid->cellText(0, 4), title4);
@@ -107,14 +107,14 @@ void TestReviewWindow::listFillsLastRecordFirstWithColours()
     ReviewFixture f;
     f.server.setReviewMode(gbk("二级审核"));
     QVERIFY(f.open(u"李主任"_s, L1));
-    f.window->状态->clear();
+    f.control<QLabel>("状态")->clear();
     QTest::mouseClick(f.button("获取已审列表"), Qt::LeftButton);
     QVERIFY(f.buttonsDisabled());
     QVERIFY(f.waitFor([&] { return f.status().startsWith(u"共"_s); }));
     QCOMPARE(f.received(), QList<QByteArray>{gbk("SHLB≌YS≌一级审核≌李主任")});
     QCOMPARE(f.status(), u"共5条记录。单击表头可排序。"_s);
     QVERIFY(f.buttonsEnabled());
-    QVERIFY(!f.window->显示表格1->isVisible());
+    QVERIFY(!f.control<platform::Grid>("显示表格1")->isVisible());
     // Files 2 to 6 in the payload: the last one is row 1.
     QCOMPARE(f.column(0), (QStringList{u"6"_s, u"5"_s, u"4"_s, u"3"_s, u"2"_s}));
     const int rejectedAtSecond = f.rowOf(u"5"_s);
@@ -238,14 +238,7 @@ void TestReviewWindow::cursorNamesTheChosenFile()
 void TestReviewWindow::closingStopsABatchApproval()
 {
     ReviewFixture f;
-    f.server.edit([](docserver::DataStore &d) {
-        for (docserver::FileRecord &file : d.files) {
-            file.firstLevelStatus = gbk("未审核");
-            file.publishState = gbk("未发布");
-        }
-    });
-    QVERIFY(f.open(u"admin"_s, L1));
-    QVERIFY(f.loadList());
+    QVERIFY(f.openAllWaitingAsAdmin());
     QCOMPARE(f.grid().gridRowCount(), 8);
     f.grid().selectCells(1, 0, 7, 13);
     // The close comes in the events the batch runs after its first row.
@@ -285,10 +278,10 @@ void TestReviewWindow::narrowScreenLayout()
     f.window->resize(1280, 673);
     QTest::qWait(20);
     const bool narrow = f.window->screen()->geometry().width() < 1280;
-    for (platform::Grid *grid : {f.window->显示表格, f.window->显示表格1})
+    for (platform::Grid *grid : {f.control<platform::Grid>("显示表格"), f.control<platform::Grid>("显示表格1")})
         QCOMPARE(grid->width(), narrow ? 850 : 1088);
-    QCOMPARE(f.window->外形框2->x(), narrow ? 880 : 1120);
-    QCOMPARE(f.button("按钮2")->parentWidget(), f.window->外形框2);
+    QCOMPARE(f.control<QFrame>("外形框2")->x(), narrow ? 880 : 1120);
+    QCOMPARE(f.button("按钮2")->parentWidget(), f.control<QFrame>("外形框2"));
 }
 
 QTEST_MAIN(TestReviewWindow)

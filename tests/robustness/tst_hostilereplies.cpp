@@ -10,6 +10,7 @@
 #include "review/reviewwindow.h"
 #include "submission/submissionwindow.h"
 #include "support/accountfixture.h"
+#include "support/controls.h"
 #include "support/gridtext.h"
 #include "support/listreply.h"
 #include "support/windowfixture.h"
@@ -27,6 +28,7 @@
 
 #include <memory>
 
+using testsupport::control;
 using wire::gbk;
 
 namespace {
@@ -198,9 +200,9 @@ void TestHostileReplies::accountWindow()
 
     // Still at work: a login with the double's password goes through.
     f.prompts.shown.clear();
-    w->登陆名组合框->setEditText(QStringLiteral("张老师"));
-    w->登陆密码编辑框->setText(QStringLiteral("123456"));
-    QTest::mouseClick(w->登录钮, Qt::LeftButton);
+    control<QComboBox>(*w, "登陆名组合框")->setEditText(QStringLiteral("张老师"));
+    control<QLineEdit>(*w, "登陆密码编辑框")->setText(QStringLiteral("123456"));
+    QTest::mouseClick(control<QPushButton>(*w, "登录钮"), Qt::LeftButton);
     QVERIFY(f.waitFor([&] { return f.loginNotices == 1; }));
     QCOMPARE(f.session().currentUserName(), QStringLiteral("张老师"));
 }
@@ -242,9 +244,10 @@ void TestHostileReplies::reviewWindow()
 
     // Still at work: the unreviewed list comes as the double has it.
     f.prompts.shown.clear();
-    w->显示表格->setGridRowCount(1);
-    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("获取未审列表")), Qt::LeftButton);
-    QVERIFY(f.waitFor([&] { return gridtext::holds(*w->显示表格, QStringLiteral("古诗教案.pdf")); }, 60000));
+    platform::Grid *list = control<platform::Grid>(*w, "显示表格");
+    list->setGridRowCount(1);
+    QTest::mouseClick(control<QPushButton>(*w, "获取未审列表"), Qt::LeftButton);
+    QVERIFY(f.waitFor([&] { return gridtext::holds(*list, QStringLiteral("古诗教案.pdf")); }, 60000));
     w->close();
 }
 
@@ -260,9 +263,9 @@ void TestHostileReplies::messagesWindow()
     // Still at work: a message still goes out.
     f.prompts.shown.clear();
     f.server.clearReceived();
-    w->编辑框2->setPlainText(QStringLiteral("仍然可用"));
+    control<QPlainTextEdit>(*w, "编辑框2")->setPlainText(QStringLiteral("仍然可用"));
     f.prompts.questionAnswers = {true};
-    QTest::mouseClick(w->按钮4, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "按钮4"), Qt::LeftButton);
     QVERIFY(f.server.waitForReceived(
         [](const QByteArray &m) { return m.startsWith(gbk("FSXX≌张老师≌无≌仍然可用")); }));
 }

@@ -9,6 +9,7 @@
 #include "platform/grid.h"
 #include "platform/prompts.h"
 #include "submission/submissionwindow.h"
+#include "support/controls.h"
 #include "support/windowfixture.h"
 #include "wire/gbk.h"
 
@@ -106,10 +107,10 @@ int main(int argc, char *argv[])
         [&] { action("用户登录")->trigger(); },
         [&] {
             auto *login = qobject_cast<core::AccountWindow *>(QApplication::activeModalWidget());
-            login->登陆名组合框->setEditText(u"张老师"_s);
-            login->登陆密码编辑框->setText(QStringLiteral("123456"));
+            testsupport::control<QComboBox>(login, "登陆名组合框")->setEditText(u"张老师"_s);
+            testsupport::control<QLineEdit>(login, "登陆密码编辑框")->setText(QStringLiteral("123456"));
             shot("login");
-            QTest::mouseClick(login->登录钮, Qt::LeftButton);
+            QTest::mouseClick(testsupport::control<QPushButton>(login, "登录钮"), Qt::LeftButton);
         },
         [&] { shot("logged-in"); },
         [&] { action("文件提交")->trigger(); },

@@ -1,5 +1,7 @@
 #include "support/accountfixture.h"
 
+#include "support/controls.h"
+
 #include <QComboBox>
 #include <QTest>
 
@@ -22,7 +24,7 @@ std::unique_ptr<core::AccountWindow> AccountFixture::open(int mode, int openedFo
 
 bool AccountFixture::waitForNames(core::AccountWindow &w, int count)
 {
-    return QTest::qWaitFor([&] { return w.登陆名组合框->count() == count; }, 20000);
+    return QTest::qWaitFor([&] { return control<QComboBox>(w, "登陆名组合框")->count() == count; }, 20000);
 }
 
 QStringList AccountFixture::names(const QComboBox *box)
