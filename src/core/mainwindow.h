@@ -52,7 +52,6 @@ public:
 
     // Toolbar and menu (toolbarcommands.cpp).
     void buildToolbar();
-    void onToolbarClick(int index);
     void openLogin();
     void openPasswordChange();
     void openSettings();
@@ -63,6 +62,7 @@ public:
     void openHelpFile();
     void openNotepad();
     void openCalculator();
+    void offerQuit(); // 退出系统: asks, and ends the program on yes
 
     // The window's own handlers.
     void changeBackground();

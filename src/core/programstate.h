@@ -39,9 +39,7 @@ private:
 
 struct AccountSlots {
     std::unique_ptr<wire::ServerConnection> accountConnection = std::make_unique<wire::ServerConnection>();
-    int accountWindowMode = 0; // 0 login page, 1 password-change page; set before each opening
-    int openedForLogin = 0;    // 1 when opened for a login; 0 again when the window goes
-    QString loginPassword;     // of the last successful login, for the password change
+    QString loginPassword; // of the last successful login, for the password change
     wire::DownloadState updateDownload;
 };
 
