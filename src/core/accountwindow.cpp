@@ -55,8 +55,6 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(p);
 }
 
-bool blankWithoutSpaces(const QString &text) { return QString(text).remove(u' ').isEmpty(); }
-
 } // namespace
 
 AccountWindow::AccountWindow(Session &session, const Services &services, AccountSlots &slots, AccountPage page,
@@ -354,8 +352,8 @@ void AccountWindow::filterLoginNames()
 
 void AccountWindow::submitPasswordChange()
 {
-    if (blankWithoutSpaces(标签1->text()) || blankWithoutSpaces(原密码编辑框->text())
-        || blankWithoutSpaces(新密码编辑框->text()) || blankWithoutSpaces(确认密码编辑框->text())) {
+    if (isBlank(标签1->text()) || isBlank(原密码编辑框->text()) || isBlank(新密码编辑框->text())
+        || isBlank(确认密码编辑框->text())) {
         services_.prompts.message(this, QStringLiteral("管理员的用户名或密码不能有空数据！"));
         return;
     }

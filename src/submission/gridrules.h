@@ -27,8 +27,6 @@ enum ImportColumn {
     kImportColumns = 8,
 };
 
-// Leading and trailing spaces removed (spaces only: a full-width space is text).
-QString trimSpaces(const QString &text);
 // Every space removed.
 QString withoutSpaces(const QString &text);
 
