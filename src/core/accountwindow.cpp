@@ -55,15 +55,16 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(p);
 }
 
-bool blankWithoutSpaces(const QString &text) { return QString(text).remove(u' ').isEmpty(); }
-
 } // namespace
 
-AccountWindow::AccountWindow(Session &session, const Services &services, AccountSlots &slots, QWidget *parent)
+AccountWindow::AccountWindow(Session &session, const Services &services, AccountSlots &slots, AccountPage page,
+                             bool openedForLogin, QWidget *parent)
     : QDialog(parent)
     , session_(session)
     , services_(services)
     , slots_(slots)
+    , page_(page)
+    , openedForLogin_(openedForLogin)
     , versionCheck_(slots, services, *slots.accountConnection, [this] {
         handingOver_ = true;
         handOffToUpdater(session_, services_, this);
@@ -74,7 +75,7 @@ AccountWindow::AccountWindow(Session &session, const Services &services, Account
 
     选择夹1 = named(new QTabWidget(this), "选择夹1");
     选择夹1->setGeometry(0, 0, 472, 240);
-    // The page follows accountWindowMode at every opening; the headers offer no other choice.
+    // The page is the one the window was opened on; the headers offer no other choice.
     选择夹1->tabBar()->hide();
     选择夹1->setDocumentMode(true);
     auto *loginPage = new QWidget;
@@ -152,12 +153,12 @@ void AccountWindow::onAccountWindowCreated()
 {
     透明标签3->setText(QStringLiteral("Tarnvik资料管理系统网络版"));
     登陆名组合框->clear();
-    if (slots_.accountWindowMode == 0) {
+    if (page_ == AccountPage::Login) {
         setWindowTitle(QStringLiteral("欢迎登录"));
         setWindowFlag(Qt::FramelessWindowHint, true);
         选择夹1->setCurrentIndex(0);
         标签2->raise();
-    } else if (slots_.accountWindowMode == 1) {
+    } else {
         setWindowTitle(QStringLiteral("修改管理员资料"));
         标签1->setText(session_.currentUserName());
         选择夹1->setCurrentIndex(1);
@@ -207,12 +208,12 @@ void AccountWindow::onAccountWindowDestroyed()
         return;
     destroyedHandled_ = true;
     slots_.accountConnection->disconnectFromServer();
-    slots_.openedForLogin = 0;
+    openedForLogin_ = false;
 }
 
 void AccountWindow::leaveLogin()
 {
-    if (slots_.openedForLogin == 0)
+    if (!openedForLogin_)
         session_.endProgram();
     else
         close();
@@ -351,8 +352,8 @@ void AccountWindow::filterLoginNames()
 
 void AccountWindow::submitPasswordChange()
 {
-    if (blankWithoutSpaces(标签1->text()) || blankWithoutSpaces(原密码编辑框->text())
-        || blankWithoutSpaces(新密码编辑框->text()) || blankWithoutSpaces(确认密码编辑框->text())) {
+    if (isBlank(标签1->text()) || isBlank(原密码编辑框->text()) || isBlank(新密码编辑框->text())
+        || isBlank(确认密码编辑框->text())) {
         services_.prompts.message(this, QStringLiteral("管理员的用户名或密码不能有空数据！"));
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The account window: login, user list, password change, and the version check of every
-// opening. The main window opens it modally after setting accountWindowMode and openedForLogin.
+// opening. The main window opens it modally on the page it asks for.
 #include "core/versioncheck.h"
 #include "wire/replytable.h"
 
@@ -22,14 +22,22 @@ struct AccountSlots;
 class Session;
 struct Services;
 
+enum class AccountPage { Login = 0, PasswordChange = 1 };
+
 class AccountWindow : public QDialog {
     Q_OBJECT
 public:
-    // Draws itself, connects accountConnection and sends the version query before it returns.
-    AccountWindow(Session &session, const Services &services, AccountSlots &slots, QWidget *parent = nullptr);
+    // Draws itself on `page`, connects accountConnection and sends the version query before it
+    // returns. Opened for a login, 退出登陆钮 closes the window; otherwise it ends the program.
+    AccountWindow(Session &session, const Services &services, AccountSlots &slots, AccountPage page,
+                  bool openedForLogin, QWidget *parent = nullptr);
     ~AccountWindow() override;
 
     void done(int result) override;
+
+    AccountPage page() const { return page_; }
+    // False again once the window has closed.
+    bool openedForLogin() const { return openedForLogin_; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -82,6 +90,8 @@ private:
     Session &session_;
     const Services &services_;
     AccountSlots &slots_;
+    const AccountPage page_;
+    bool openedForLogin_;
     VersionCheck versionCheck_;
     wire::ReplyTable replies_;
     bool destroyedHandled_ = false;

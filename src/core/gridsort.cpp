@@ -74,7 +74,7 @@ struct KeyClasses {
 // pair to the next), texts that compare equal without case but differ in case (a probe finds
 // such a key equal only when it is the very same text). Their order depends on which of them
 // the search happens to probe, so those keys are placed one by one.
-std::optional<KeyClasses> keyClasses(const QStringList &keys, const std::vector<double> &numbers, int compareKind,
+std::optional<KeyClasses> keyClasses(const QStringList &keys, const std::vector<double> &numbers, CompareAs compareAs,
                                      Qt::CaseSensitivity cs)
 {
     const int n = int(keys.size());
@@ -82,7 +82,7 @@ std::optional<KeyClasses> keyClasses(const QStringList &keys, const std::vector<
     std::iota(byKey.begin(), byKey.end(), 0);
     KeyClasses classes;
     classes.of.resize(size_t(n));
-    if (compareKind == 0) {
+    if (compareAs == CompareAs::Numbers) {
         if (!std::all_of(numbers.begin(), numbers.end(), [](double v) { return std::isfinite(v); }))
             return std::nullopt;
         std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
@@ -306,14 +306,15 @@ struct PlacedNumbers {
     }
 };
 
-QList<int> placeOneByOne(const QStringList &keys, const std::vector<double> &numbers, int compareKind,
+QList<int> placeOneByOne(const QStringList &keys, const std::vector<double> &numbers, CompareAs compareAs,
                          Qt::CaseSensitivity cs)
 {
     const int n = int(keys.size());
     PlacedRows rows(n);
     for (int i = 0; i < n; ++i) {
-        const int place = compareKind == 0 ? findInsertPosition(i, PlacedNumbers{numbers, rows, numbers[size_t(i)]})
-                                           : findInsertPosition(i, PlacedTexts{keys, rows, keys.at(i), cs});
+        const int place = compareAs == CompareAs::Numbers
+                              ? findInsertPosition(i, PlacedNumbers{numbers, rows, numbers[size_t(i)]})
+                              : findInsertPosition(i, PlacedTexts{keys, rows, keys.at(i), cs});
         rows.insert(place, i);
     }
     return rows.rows();
@@ -321,25 +322,24 @@ QList<int> placeOneByOne(const QStringList &keys, const std::vector<double> &num
 
 } // namespace
 
-QList<int> sortedRowOrder(const QStringList &keys, int compareKind, bool caseSensitive, int direction)
+QList<int> sortedRowOrder(const QStringList &keys, CompareAs compareAs, bool caseSensitive, Qt::SortOrder order)
 {
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     // A text that is no number counts as 0, the same at every test.
     std::vector<double> numbers;
-    if (compareKind == 0) {
+    if (compareAs == CompareAs::Numbers) {
         numbers.reserve(size_t(keys.size()));
         for (const QString &key : keys)
             numbers.push_back(key.toDouble());
     }
-    const std::optional<KeyClasses> classes = keyClasses(keys, numbers, compareKind, cs);
-    QList<int> order = classes ? orderFromPlaces(placesByClass(*classes))
-                               : placeOneByOne(keys, numbers, compareKind, cs);
-    if (direction != 1)
-        std::reverse(order.begin(), order.end());
-    return order;
+    const std::optional<KeyClasses> classes = keyClasses(keys, numbers, compareAs, cs);
+    QList<int> rows = classes ? orderFromPlaces(placesByClass(*classes)) : placeOneByOne(keys, numbers, compareAs, cs);
+    if (order == Qt::DescendingOrder)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
 }
 
-int sortGridByColumn(platform::Grid *grid, int column, int compareKind, bool caseSensitive, int direction,
+int sortGridByColumn(platform::Grid *grid, int column, CompareAs compareAs, bool caseSensitive, Qt::SortOrder order,
                      std::optional<int> givenRowCount, std::optional<int> givenColumnCount)
 {
     QElapsedTimer clock;
@@ -360,7 +360,7 @@ int sortGridByColumn(platform::Grid *grid, int column, int compareKind, bool cas
     keys.reserve(n);
     for (int i = 1; i <= n; ++i)
         keys << grid->cellText(i, column);
-    QList<int> sources = sortedRowOrder(keys, compareKind, caseSensitive, direction);
+    QList<int> sources = sortedRowOrder(keys, compareAs, caseSensitive, order);
     for (int &s : sources)
         ++s;
     // Every data cell of the sorted rows is written, also in rows that keep their place.

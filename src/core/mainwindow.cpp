@@ -2,7 +2,9 @@
 
 #include "core/mainwindowtexts.h"
 #include "core/picturebox.h"
+#include "core/programstate.h"
 #include "core/reviewwords.h"
+#include "core/session.h"
 #include "core/settingsdialog.h"
 #include "core/toolbarpictures.h"
 #include "platform/ini.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The client's start window and hub: menu, toolbar, background picture with the display name,
 // status bar, and the commands that open every other window.
-#include "core/programstate.h"
 #include "core/services.h"
 
 #include <QDate>
@@ -24,6 +23,8 @@ class InstanceGuard;
 namespace core {
 
 class PictureBox;
+struct ProgramState;
+class Session;
 
 // The working windows live in libraries that build on this one, so the program tells the main
 // window how to open each of them (modally, over the window it is given).
@@ -60,7 +61,6 @@ private:
 
     // Toolbar and menu (toolbarcommands.cpp).
     void buildToolbar();
-    void onToolbarClick(int index);
     void openLogin();
     void openPasswordChange();
     void openSettings();
@@ -71,6 +71,7 @@ private:
     void openHelpFile();
     void openNotepad();
     void openCalculator();
+    void offerQuit(); // 退出系统: asks, and ends the program on yes
 
     // The window's own handlers.
     void changeBackground();

@@ -1,19 +1,6 @@
 #include "core/programstate.h"
 
-
 namespace core {
-
-void ExistsReply::store(const QString &key, const QString &flag)
-{
-    const std::lock_guard<std::mutex> lock(lock_);
-    value_ = {key, flag};
-}
-
-ExistsReply::Value ExistsReply::read() const
-{
-    const std::lock_guard<std::mutex> lock(lock_);
-    return value_;
-}
 
 std::unique_ptr<ProgramState> createProgramState() { return std::make_unique<ProgramState>(); }
 

@@ -5,13 +5,13 @@
 // A window gets the session, the services and its own slots through its constructor:
 //
 //     SubmissionWindow(core::Session &, const core::Services &, core::SubmissionSlots &, QWidget *parent)
+#include "core/existsreply.h"
 #include "core/session.h"
 #include "core/workerthread.h"
 #include "wire/rowrefresh.h"
 #include "wire/serverconnection.h"
 #include "wire/transfer.h"
 
-#include <mutex>
 #include <QString>
 
 #include <atomic>
@@ -19,29 +19,9 @@
 
 namespace core {
 
-// The upload worker's existence question: "WJSFCZ" sets the key (fields 3 to 6 joined by "≌")
-// and the flag (field 2), "DJCF" empties both; the worker waits for a key. Key and flag are
-// stored and read as one unit, so the worker never sees a key with the flag of another answer.
-class ExistsReply {
-public:
-    struct Value {
-        QString key;
-        QString flag;
-    };
-    void clear() { store({}, {}); }
-    void store(const QString &key, const QString &flag);
-    Value read() const;
-
-private:
-    mutable std::mutex lock_;
-    Value value_;
-};
-
 struct AccountSlots {
     std::unique_ptr<wire::ServerConnection> accountConnection = std::make_unique<wire::ServerConnection>();
-    int accountWindowMode = 0; // 0 login page, 1 password-change page; set before each opening
-    int openedForLogin = 0;    // 1 when opened for a login; 0 again when the window goes
-    QString loginPassword;     // of the last successful login, for the password change
+    QString loginPassword; // of the last successful login, for the password change
     wire::DownloadState updateDownload;
 };
 

@@ -5,6 +5,8 @@
 // Threads: everything here belongs to the user-interface thread, except currentUserName(),
 // which the upload worker also reads while it runs. That one value is kept behind a mutex and
 // handed out as a copy, so a login on the user-interface thread never meets a half-read name.
+#include "core/columntable.h"
+
 #include <mutex>
 #include <QObject>
 #include <QString>
@@ -13,14 +15,6 @@
 
 namespace core {
 
-struct ColumnEntry {
-    QString columnName;
-    QString levelMark; // "1" for a first-level column
-    QString parentName;
-    bool operator==(const ColumnEntry &) const = default;
-};
-
-constexpr int kColumnTableSize = 500;
 constexpr int kServerPort = 18981;
 constexpr const char *kBuildNumber = "140303";
 

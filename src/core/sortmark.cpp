@@ -13,9 +13,9 @@ QString withoutSortMark(const QString &title)
     return wire::fromGbk(bytes);
 }
 
-QString withSortMark(const QString &title, int ascending)
+QString withSortMark(const QString &title, Qt::SortOrder order)
 {
-    return title + (ascending == 1 ? u'▲' : u'▼');
+    return title + (order == Qt::AscendingOrder ? u'▲' : u'▼');
 }
 
 } // namespace core

@@ -9,7 +9,7 @@ namespace core {
 // any other title is returned as it is.
 QString withoutSortMark(const QString &title);
 
-// The title with "▲" appended for ascending (1), "▼" for anything else.
-QString withSortMark(const QString &title, int ascending);
+// The title with "▲" appended for ascending, "▼" for descending.
+QString withSortMark(const QString &title, Qt::SortOrder order);
 
 } // namespace core

@@ -2,7 +2,9 @@
 #include "core/accountwindow.h"
 #include "core/mainwindow.h"
 #include "core/mainwindowtexts.h"
+#include "core/programstate.h"
 #include "core/reviewwords.h"
+#include "core/session.h"
 #include "core/settingsdialog.h"
 #include "core/toolbarpictures.h"
 #include "platform/prompts.h"
@@ -12,6 +14,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <array>
+
 namespace core {
 
 namespace {
@@ -19,27 +23,25 @@ namespace {
 struct ToolbarEntry {
     const char16_t *caption; // null for a separator
     int picture;
+    void (MainWindow::*command)();
 };
 
-// Fixed order: a click is dispatched on the entry's index.
 constexpr std::array<ToolbarEntry, 14> kToolbarEntries = {{
-    {u"用户登录", 43},
-    {u"修改密码", 52},
-    {u"系统设置", 30},
-    {nullptr, -1},
-    {u"文件提交", 16},
-    {u"文件审核", 50},
-    {u"二级审核", 44},
-    {nullptr, -1},
-    {u"我的消息", 57},
-    {nullptr, -1},
-    {u"系统帮助", 20},
-    {nullptr, -1},
-    {u"退出系统", 21},
-    {nullptr, -1},
+    {u"用户登录", 43, &MainWindow::openLogin},
+    {u"修改密码", 52, &MainWindow::openPasswordChange},
+    {u"系统设置", 30, &MainWindow::openSettings},
+    {nullptr, -1, nullptr},
+    {u"文件提交", 16, &MainWindow::openSubmissionWindow},
+    {u"文件审核", 50, &MainWindow::openFirstLevelReview},
+    {u"二级审核", 44, &MainWindow::openSecondLevelReview},
+    {nullptr, -1, nullptr},
+    {u"我的消息", 57, &MainWindow::openMessagesWindow},
+    {nullptr, -1, nullptr},
+    {u"系统帮助", 20, &MainWindow::openHelpFile},
+    {nullptr, -1, nullptr},
+    {u"退出系统", 21, &MainWindow::offerQuit},
+    {nullptr, -1, nullptr},
 }};
-
-constexpr int kSecondLevelEntry = 6;
 
 } // namespace
 
@@ -51,39 +53,22 @@ void MainWindow::buildToolbar()
         工具条2->removeAction(old);
         old->deleteLater();
     }
-    for (int index = 0; index < int(kToolbarEntries.size()); ++index) {
-        const ToolbarEntry &entry = kToolbarEntries.at(static_cast<std::size_t>(index));
+    for (const ToolbarEntry &entry : kToolbarEntries) {
         if (!entry.caption) {
             工具条2->addSeparator();
             continue;
         }
         QAction *action = 工具条2->addAction(toolbarIcon(entry.picture), QString::fromUtf16(entry.caption));
         action->setObjectName(QString::fromUtf16(entry.caption));
-        if (index == kSecondLevelEntry)
+        if (entry.command == &MainWindow::openSecondLevelReview)
             action->setVisible(session_.reviewMode() != kFirstLevel);
         // The command runs after the click has returned: it may open a modal window whose
         // login rebuilds this toolbar, and the button clicked must not go while in use.
-        connect(action, &QAction::triggered, this, [this, index] {
-            QMetaObject::invokeMethod(this, [this, index] { onToolbarClick(index); }, Qt::QueuedConnection);
+        connect(action, &QAction::triggered, this, [this, command = entry.command] {
+            QMetaObject::invokeMethod(this, [this, command] { (this->*command)(); }, Qt::QueuedConnection);
         });
     }
     placeToolbar();
-}
-
-void MainWindow::onToolbarClick(int index)
-{
-    switch (index) {
-    case 0: openLogin(); break;
-    case 1: openPasswordChange(); break;
-    case 2: openSettings(); break;
-    case 4: openSubmissionWindow(); break;
-    case 5: openFirstLevelReview(); break;
-    case 6: openSecondLevelReview(); break;
-    case 8: openMessagesWindow(); break;
-    case 10: openHelpFile(); break;
-    case 12: confirmQuit(); break;
-    default: break; // separators
-    }
 }
 
 void MainWindow::buildMenu()
@@ -113,9 +98,7 @@ void MainWindow::buildMenu()
     item(help, QStringLiteral("系统帮助"), &MainWindow::openHelpFile);
 
     QMenu *quit = menuBar()->addMenu(QStringLiteral("&Q.退出"));
-    QAction *quitItem = quit->addAction(QStringLiteral("退出系统"));
-    quitItem->setObjectName(QStringLiteral("退出系统"));
-    connect(quitItem, &QAction::triggered, this, [this] { confirmQuit(); });
+    item(quit, QStringLiteral("退出系统"), &MainWindow::offerQuit);
 }
 
 void MainWindow::permissionDenied()
@@ -125,16 +108,13 @@ void MainWindow::permissionDenied()
 
 void MainWindow::openLogin()
 {
-    state_.account.openedForLogin = 1;
-    state_.account.accountWindowMode = 0;
-    AccountWindow window(session_, services_, state_.account);
+    AccountWindow window(session_, services_, state_.account, AccountPage::Login, true);
     window.exec();
 }
 
 void MainWindow::openPasswordChange()
 {
-    state_.account.accountWindowMode = 1;
-    AccountWindow window(session_, services_, state_.account);
+    AccountWindow window(session_, services_, state_.account, AccountPage::PasswordChange, false);
     window.exec();
 }
 
@@ -197,6 +177,8 @@ void MainWindow::showMessagesWindow()
 void MainWindow::openHelpFile() { services_.shell.openFile(services_.path(QStringLiteral("Tarnvik资料管理系统1.0.chm"))); }
 
 void MainWindow::openNotepad() { services_.shell.startTool(platform::Shell::Tool::Notepad); }
+
+void MainWindow::offerQuit() { confirmQuit(); }
 
 void MainWindow::openCalculator() { services_.shell.startTool(platform::Shell::Tool::Calculator); }
 

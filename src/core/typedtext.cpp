@@ -4,6 +4,8 @@
 #include "platform/prompts.h"
 #include "wire/gbk.h"
 
+#include <algorithm>
+
 namespace core {
 
 const QString kSeparatorRefusedText = separatorRefusedText(QStringLiteral("≌"));
@@ -31,6 +33,11 @@ bool refuseTypedText(const Services &services, QWidget *parent, const QString &t
         return false;
     services.prompts.message(parent, refusal, QStringLiteral("提示"));
     return true;
+}
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
 }
 
 } // namespace core

@@ -6,6 +6,7 @@
 #include "wire/protocol.h"
 
 #include <QString>
+#include <QStringView>
 
 class QWidget;
 
@@ -24,5 +25,9 @@ QString typedTextRefusal(const QString &text, wire::FieldLevel level = wire::Fie
 // Shows the refusal (title "提示") and returns true when the text may not be sent.
 bool refuseTypedText(const Services &services, QWidget *parent, const QString &text,
                      wire::FieldLevel level = wire::FieldLevel::Command);
+
+// A text is blank when it holds nothing but spaces (U+0020): a tab or a full-width space is
+// text, as the forms have always had it.
+bool isBlank(QStringView text);
 
 } // namespace core

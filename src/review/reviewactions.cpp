@@ -67,7 +67,7 @@ void ReviewWindow::approve()
         for (const auto &[number, row] : files) {
             if (!slots_.batchApproving)
                 break;
-            approveRow(number, row, 1);
+            approveRow(number, row, true);
             // The answers are handled, and the window may be closed, between the rows; the
             // window stays live through the pause rather than frozen for it.
             QEventLoop pause;
@@ -78,17 +78,17 @@ void ReviewWindow::approve()
     } else {
         const int row = grid.cursorRow();
         if (row >= 1)
-            approveRow(grid.cellText(row, kFileNumber), row, 0);
+            approveRow(grid.cellText(row, kFileNumber), row, false);
     }
     slots_.batchApproving = false;
 }
 
-void ReviewWindow::approveRow(const QString &fileNumber, int row, int inBatch)
+void ReviewWindow::approveRow(const QString &fileNumber, int row, bool inBatch)
 {
     if (row < 1)
         return;
     platform::Grid &grid = *显示表格;
-    row = inBatch == 0 ? refreshRow(fileNumber, row) : rowOfFile(grid, fileNumber, row);
+    row = inBatch ? rowOfFile(grid, fileNumber, row) : refreshRow(fileNumber, row);
     if (row < 1)
         return;
     const ReviewRow cells = readReviewRow(grid, row);

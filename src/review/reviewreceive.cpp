@@ -79,17 +79,17 @@ void ReviewWindow::takeDownloadChunk(const wire::Reply &reply)
 
 void ReviewWindow::takeNextChunkWord(const wire::Reply &)
 {
-    showUploadStep(int(wire::sendNextUploadChunk(slots_.reviewUpload, *slots_.reviewConnection)));
+    showUploadStep(wire::sendNextUploadChunk(slots_.reviewUpload, *slots_.reviewConnection));
 }
 
 void ReviewWindow::takeResendWord(const wire::Reply &)
 {
-    showUploadStep(int(wire::resendUploadChunk(slots_.reviewUpload, *slots_.reviewConnection)));
+    showUploadStep(wire::resendUploadChunk(slots_.reviewUpload, *slots_.reviewConnection));
 }
 
-void ReviewWindow::showUploadStep(int step)
+void ReviewWindow::showUploadStep(wire::UploadStep step)
 {
-    switch (wire::UploadStep(step)) {
+    switch (step) {
     case wire::UploadStep::Sent:
         进度条1->show();
         进度条1->setValue(slots_.reviewUpload.percent);

@@ -16,7 +16,6 @@ using wire::toGbk;
 
 QString fileTag(const ReviewRow &row) { return QStringLiteral("文件[") + row.fileName + u']'; }
 
-bool blankOfSpaces(const QString &text) { return QString(text).remove(u' ').isEmpty(); }
 
 QByteArray command(const char *word, const QList<QString> &fields)
 {
@@ -86,9 +85,9 @@ std::optional<QString> modifyRefusal(const QString &reviewLevel, const ReviewRow
 QString rejectReason(const std::optional<QString> &entry, const QString &recordedReason)
 {
     QString reason = entry.value_or(QString());
-    if (blankOfSpaces(reason))
+    if (core::isBlank(reason))
         reason = QStringLiteral(" ");
-    if (!blankOfSpaces(recordedReason))
+    if (!core::isBlank(recordedReason))
         reason = recordedReason;
     return reason;
 }

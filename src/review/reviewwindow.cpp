@@ -2,12 +2,11 @@
 
 #include "core/connectionloss.h"
 #include "core/formcontrols.h"
-#include "core/gridsort.h"
+#include "core/headersort.h"
 #include "core/listfill.h"
 #include "core/programstate.h"
 #include "core/services.h"
 #include "core/session.h"
-#include "core/sortmark.h"
 #include "platform/grid.h"
 #include "review/reviewlayout.h"
 #include "wire/serverconnection.h"
@@ -228,19 +227,10 @@ void ReviewWindow::requestList(bool reviewed)
 
 void ReviewWindow::sortByHeader(int column)
 {
-    platform::Grid &grid = *显示表格;
-    for (int c = 0; c < grid.gridColumnCount(); ++c)
-        grid.setCellText(0, c, core::withoutSortMark(grid.cellText(0, c)));
-    const int rowCount = grid.gridRowCount();
-    slots_.reviewSortAscending = !slots_.reviewSortAscending;
-    const int direction = slots_.reviewSortAscending ? 1 : 0;
-    const int cursorColumn = grid.cursorColumn();
-    grid.setCellText(0, cursorColumn, core::withSortMark(grid.cellText(0, cursorColumn), direction));
-    if (rowCount > 2)
-        core::sortGridByColumn(&grid, column, cursorColumn == kFileName ? 0 : 1, true, direction, rowCount);
-    const platform::Grid::Batch batch(grid);
-    for (int r = 1; r < rowCount; ++r)
-        core::colourStatusCells(grid, r, kStatusColumns, core::StatusPalette::RejectedAndApproved);
+    core::sortByHeaderClick(*显示表格, column, slots_.reviewSortAscending,
+                            {.numbersColumn = kFileName,
+                             .statusColumns = kStatusColumns,
+                             .palette = core::StatusPalette::RejectedAndApproved});
 }
 
 void ReviewWindow::showChosenFile(int row)

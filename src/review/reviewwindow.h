@@ -17,6 +17,7 @@ class QTimer;
 namespace wire {
 struct Arrival;
 enum class UploadAbort;
+enum class UploadStep;
 }
 namespace platform {
 class Grid;
@@ -70,7 +71,7 @@ private:
     // Sends an action on the file at row; its answer will name the row.
     void sendRowRequest(const QByteArray &request, int row, const QString &fileNumber);
     int refreshChosenRow(QString &fileNumber);
-    void approveRow(const QString &fileNumber, int row, int inBatch);
+    void approveRow(const QString &fileNumber, int row, bool inBatch);
 
 public:
     void done(int result) override;
@@ -96,7 +97,7 @@ private:
     void takeDownloadChunk(const wire::Reply &reply);
     void takeNextChunkWord(const wire::Reply &reply);
     void takeResendWord(const wire::Reply &reply);
-    void showUploadStep(int step);
+    void showUploadStep(wire::UploadStep step);
     void takeFinishedWord(const wire::Reply &reply);
     void takeAbortWord(wire::UploadAbort abort);
     void takeReviewList(const wire::Reply &reply);

@@ -2,12 +2,12 @@
 
 #include "submission/importrules.h"
 
+#include "core/typedtext.h"
+
 namespace submission {
 
 namespace {
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-
-bool isBlank(const QString &text) { return trimSpaces(text).isEmpty(); }
 
 bool isFirstLevel(const core::ColumnEntry &e) { return e.levelMark == QStringLiteral("1"); }
 
@@ -29,17 +29,6 @@ bool hasFirstLevel(const ColumnTable &table, const QString &name)
 
 CellCheck columnRefused(int column) { return {u("栏目名称必需从列表中选取"), {{column, QString()}}}; }
 } // namespace
-
-QString trimSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString withoutSpaces(const QString &text)
 {
@@ -63,7 +52,7 @@ QStringList columnChoices(const ColumnTable &table, int column, const QString &l
         for (const core::ColumnEntry &e : table)
             if (isFirstLevel(e))
                 items << e.columnName;
-    } else if ((column == kColumn2 || column == kColumn3) && !isBlank(left)) {
+    } else if ((column == kColumn2 || column == kColumn3) && !core::isBlank(left)) {
         for (const core::ColumnEntry &e : table)
             if (e.parentName == left)
                 items << e.columnName;
@@ -87,7 +76,7 @@ CellCheck validateEditedCell(const QStringList &row, int gridRow, int column, co
         return {};
     const QString v = row.value(column);
     const QString left = row.value(column - 1);
-    if (isBlank(v))
+    if (core::isBlank(v))
         return {};
     switch (column) {
     case kColumn1:
@@ -122,7 +111,7 @@ QStringList fillDown(const QStringList &cells)
     QStringList out = cells;
     for (qsizetype i = 0; i + 1 < out.size(); ++i) {
         const QString above = withoutSpaces(out.at(i));
-        if (!above.isEmpty() && withoutSpaces(out.at(i + 1)).isEmpty())
+        if (!above.isEmpty() && core::isBlank(out.at(i + 1)))
             out[i + 1] = above;
     }
     return out;

@@ -2,7 +2,7 @@
 // The import grid's pickers and checks: the column drop-downs built from the column table, the
 // check of every value the user commits, and the fill-down buttons. Pure functions over texts,
 // so that the window only reads cells, calls these and writes back what they say.
-#include "core/programstate.h"
+#include "core/columntable.h"
 
 #include <QList>
 #include <QString>
@@ -27,8 +27,6 @@ enum ImportColumn {
     kImportColumns = 8,
 };
 
-// Leading and trailing spaces removed (spaces only: a full-width space is text).
-QString trimSpaces(const QString &text);
 // Every space removed.
 QString withoutSpaces(const QString &text);
 

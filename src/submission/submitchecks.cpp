@@ -1,5 +1,7 @@
 #include "submission/submitchecks.h"
 
+#include "core/typedtext.h"
+
 #include <algorithm>
 
 namespace submission {
@@ -28,7 +30,9 @@ SubmitVerdict checkSubmission(const QList<QStringList> &rows, const TextRefusal 
     // Each test gives the box for a failing row (its number from 1), else the empty text.
     using Test = std::function<QString(const QStringList &, int)>;
     const auto blankCell = [](int cell, const QString &message) -> Test {
-        return [cell, message](const QStringList &r, int) { return isBlank(r.value(cell)) ? message : QString(); };
+        return [cell, message](const QStringList &r, int) {
+            return core::isBlank(r.value(cell)) ? message : QString();
+        };
     };
     constexpr qsizetype kRefusalTest = 6;
     const QList<Test> tests = {
@@ -62,7 +66,7 @@ SubmitVerdict checkSubmission(const QList<QStringList> &rows, const TextRefusal 
         }
     }
     for (const QStringList &r : rows)
-        v.thirdLevelNotice = v.thirdLevelNotice || isBlank(r.value(kColumn3));
+        v.thirdLevelNotice = v.thirdLevelNotice || core::isBlank(r.value(kColumn3));
     return v;
 }
 

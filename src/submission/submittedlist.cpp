@@ -1,9 +1,8 @@
 #include "submission/submittedlist.h"
 
-#include "core/gridsort.h"
+#include "core/headersort.h"
 #include "core/listfill.h"
 #include "core/reviewwords.h"
-#include "core/sortmark.h"
 #include "platform/grid.h"
 #include "wire/gbk.h"
 #include "wire/lists.h"
@@ -19,8 +18,6 @@ constexpr quint32 kBlack = 0;
 
 quint32 reviewStatusColour(QStringView status) { return status == core::kRejected ? kRed : kBlack; }
 
-int sortCompareKind(int cursorColumn) { return cursorColumn == kFileNameColumn ? 0 : 1; }
-
 void fillSubmittedRows(platform::Grid &grid, const QByteArray &payload)
 {
     core::fillListGrid(grid, payload,
@@ -32,32 +29,12 @@ void fillSubmittedRows(platform::Grid &grid, const QByteArray &payload)
                         .palette = core::StatusPalette::RejectedOnly});
 }
 
-void recolourStatuses(platform::Grid &grid)
-{
-    const platform::Grid::Batch batch(grid);
-    for (int r = 1; r < grid.gridRowCount(); ++r)
-        for (int c : {int(kFirstStatusColumn), int(kSecondStatusColumn)})
-            grid.setCellTextColor(r, c, reviewStatusColour(grid.cellTextView(r, c)));
-}
-
 void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &submittedSortAscending)
 {
-    for (int c = 0; c < grid.gridColumnCount(); ++c) {
-        const QString title = grid.cellText(0, c);
-        const QString bare = core::withoutSortMark(title);
-        if (bare != title)
-            grid.setCellText(0, c, bare);
-    }
-    const int n = grid.gridRowCount();
-    submittedSortAscending = !submittedSortAscending;
-    const int cursorColumn = grid.cursorColumn();
-    if (cursorColumn >= 0)
-        grid.setCellText(0, cursorColumn, core::withSortMark(grid.cellText(0, cursorColumn), submittedSortAscending ? 1 : 0));
-    if (n > 2)
-        core::sortGridByColumn(&grid, clickedColumn, sortCompareKind(cursorColumn), true,
-                               submittedSortAscending ? 1 : 0, n);
-    // The sort moves texts, not colours.
-    recolourStatuses(grid);
+    core::sortByHeaderClick(grid, clickedColumn, submittedSortAscending,
+                            {.numbersColumn = kFileNameColumn,
+                             .statusColumns = {kFirstStatusColumn, kSecondStatusColumn},
+                             .palette = core::StatusPalette::RejectedOnly});
 }
 
 std::optional<QString> selectedFileNameText(const platform::Grid &grid)

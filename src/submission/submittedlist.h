@@ -33,17 +33,11 @@ enum SubmittedColumn {
 // A review status is drawn red (Windows colour value 0x0000FF) when it is "未通过", else black.
 quint32 reviewStatusColour(QStringView status);
 
-// Keys compare as numbers while the cursor stands in column 1, as texts in any other column.
-int sortCompareKind(int cursorColumn);
-
 // Fills the list from the payload of an accepted "YJLB" reply: the row count from the reply,
 // columns 0 to 8 of every data row emptied, each record of at least 12 fields written into its
 // row (the last record first) and its statuses coloured; a row whose record was too short keeps
 // what the emptying left.
 void fillSubmittedRows(platform::Grid &grid, const QByteArray &payload);
-
-// Columns 4 and 5 of every data row coloured by the status each shows.
-void recolourStatuses(platform::Grid &grid);
 
 // A click on the title of `clickedColumn`: old arrow removed, the program-wide direction flag
 // flipped, the new arrow on the cursor column, the rows sorted by the clicked column when there

@@ -1,16 +1,10 @@
 #include "submission/uploadqueue.h"
 
+#include "core/typedtext.h"
+
 namespace submission {
 
-bool isBlank(const QString &cell)
-{
-    for (const QChar c : cell)
-        if (c != u' ')
-            return false;
-    return true;
-}
-
-QString column3OnWire(const QString &column3) { return isBlank(column3) ? QStringLiteral(" ") : column3; }
+QString column3OnWire(const QString &column3) { return core::isBlank(column3) ? QStringLiteral(" ") : column3; }
 
 QStringList QueueItem::columns() const
 {

@@ -46,9 +46,7 @@ inline const QString kStatusRegistering = QStringLiteral("上传完成，正在�
 inline const QString kStatusExistsHint = QStringLiteral("已经存在的文件请在‘已提交文件’中删除或修改！");
 inline const QString kStatusDone = QStringLiteral("提交完成！");
 
-// A cell is blank when nothing is left of it once its spaces are removed.
-bool isBlank(const QString &cell);
-// A blank third-level column travels as one space.
+// A blank third-level column (nothing but spaces) travels as one space.
 QString column3OnWire(const QString &column3);
 
 struct QueueItem {

@@ -15,7 +15,7 @@
 // connection ends its waits at once, like a stop: nothing more can reach the server.
 #include "submission/uploadqueue.h"
 
-#include "core/programstate.h"
+#include "core/existsreply.h"
 
 #include "wire/inbox.h"
 #include "wire/serverconnection.h"

@@ -52,7 +52,7 @@ void login(core::AccountWindow &w, const QString &name, const QString &password)
 void LoginTest::openingShowsTheLoginPageAndTheUsers()
 {
     Fixture f;
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("欢迎登录"));
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
@@ -81,7 +81,7 @@ void LoginTest::openingForAPasswordChangeShowsTheUser()
 {
     Fixture f;
     f.session().setCurrentUserName(QStringLiteral("赵老师"));
-    auto w = f.open(1, 0);
+    auto w = f.open(core::AccountPage::PasswordChange, false);
     QCOMPARE(w->windowTitle(), QStringLiteral("修改管理员资料"));
     QVERIFY(!(w->windowFlags() & Qt::FramelessWindowHint));
     QCOMPARE(control<QTabWidget>(*w, "选择夹1")->currentIndex(), 1);
@@ -96,15 +96,15 @@ void LoginTest::openingForAPasswordChangeShowsTheUser()
 
 void LoginTest::everyControlShowsWhole_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<core::AccountPage>("page");
     QTest::addColumn<QStringList>("controls");
-    QTest::newRow("login page") << 0
+    QTest::newRow("login page") << core::AccountPage::Login
                                 << QStringList{QStringLiteral("透明标签3"), QStringLiteral("标签2"),
                                                QStringLiteral("透明标签4"), QStringLiteral("组合框2"),
                                                QStringLiteral("透明标签1"), QStringLiteral("登陆名组合框"),
                                                QStringLiteral("透明标签2"), QStringLiteral("登陆密码编辑框"),
                                                QStringLiteral("登录钮"), QStringLiteral("退出登陆钮")};
-    QTest::newRow("password page") << 1
+    QTest::newRow("password page") << core::AccountPage::PasswordChange
                                    << QStringList{QStringLiteral("标签11"), QStringLiteral("标签1"),
                                                   QStringLiteral("标签10"), QStringLiteral("原密码编辑框"),
                                                   QStringLiteral("标签7"), QStringLiteral("新密码编辑框"),
@@ -115,11 +115,11 @@ void LoginTest::everyControlShowsWhole_data()
 
 void LoginTest::everyControlShowsWhole()
 {
-    QFETCH(int, mode);
+    QFETCH(core::AccountPage, page);
     QFETCH(QStringList, controls);
     Fixture f;
     f.session().setCurrentUserName(QStringLiteral("赵老师"));
-    auto w = f.open(mode, mode == 0 ? 1 : 0);
+    auto w = f.open(page, page == core::AccountPage::Login);
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 
     // Where each control shows in the window: its own rectangle less whatever its containers cut.
@@ -143,7 +143,8 @@ void LoginTest::everyControlShowsWhole()
     }
     // The tab headers of the password page are shown too, and nothing lies over another (the
     // form lets the status line touch the password caption by a pixel, which shows nothing).
-    if (const QTabBar *headers = control<QTabWidget>(*w, "高级选择夹2")->findChild<QTabBar *>(); mode == 1 && headers)
+    const QTabBar *headers = control<QTabWidget>(*w, "高级选择夹2")->findChild<QTabBar *>();
+    if (page == core::AccountPage::PasswordChange && headers)
         shown.append({QStringLiteral("tab headers"), QRect(headers->mapTo(w.get(), QPoint(0, 0)), headers->size())});
     for (qsizetype i = 0; i < shown.size(); ++i) {
         for (qsizetype j = i + 1; j < shown.size(); ++j) {
@@ -161,7 +162,7 @@ void LoginTest::connectFailureIsShownAndNothingIsSent()
     f.session().setServerPort(closed.serverPort());
     closed.close();
 
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QCOMPARE(control<QLabel>(*w, "标签2")->text(), QStringLiteral("不能连接到服务器！"));
     QCOMPARE(control<QLabel>(*w, "标签2")->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0x00));
     QCOMPARE(control<QComboBox>(*w, "登陆名组合框")->count(), 0);
@@ -176,7 +177,7 @@ void LoginTest::connectFailureIsShownAndNothingIsSent()
 void LoginTest::enterMovesFromNameToPasswordAndLogsIn()
 {
     Fixture f;
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -233,7 +234,7 @@ void LoginTest::refusedBeforeSending()
     QFETCH(QString, focus);
 
     Fixture f;
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -260,7 +261,7 @@ void LoginTest::refusedBeforeSending()
 void LoginTest::wrongPasswordLetsTheUserTryAgain()
 {
     Fixture f;
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -311,7 +312,7 @@ void LoginTest::rightLoginHandsTheUserToTheMainWindow()
 
     Fixture f;
     f.server.setReviewMode(serverMode);
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     // Picked from the list, as a user would.
     control<QComboBox>(*w, "登陆名组合框")->setCurrentIndex(static_cast<int>(demoUserNames().indexOf(name)));
@@ -327,7 +328,7 @@ void LoginTest::rightLoginHandsTheUserToTheMainWindow()
     QCOMPARE(f.toolbarModes, QStringList{wire::fromGbk(serverMode)});
     QVERIFY(f.prompts.shown.isEmpty());
     // Closing lets go of the connection and of the login flag.
-    QCOMPARE(f.state->account.openedForLogin, 0);
+    QVERIFY(!w->openedForLogin());
     QVERIFY(f.server.waitForClients(0));
 }
 
@@ -346,7 +347,7 @@ void LoginTest::shortLoginResultsAreIgnored()
     QFETCH(bool, loggedIn);
     Fixture f;
     f.server.script(gbk("YZYH≌admin≌123456"), {reply});
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     login(*w, QStringLiteral("admin"), QStringLiteral("123456"));
     QVERIFY(f.server.waitForReceived(gbk("YZYH≌admin≌123456")));
@@ -366,20 +367,20 @@ void LoginTest::shortLoginResultsAreIgnored()
 
 void LoginTest::leaveButton_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("openedForLogin");
+    QTest::addColumn<core::AccountPage>("page");
+    QTest::addColumn<bool>("openedForLogin");
     QTest::addColumn<bool>("programEnds");
-    QTest::newRow("opened for a login: the window closes") << 0 << 1 << false;
-    QTest::newRow("not opened for a login: the program ends") << 1 << 0 << true;
+    QTest::newRow("opened for a login: the window closes") << core::AccountPage::Login << true << false;
+    QTest::newRow("not opened for a login: the program ends") << core::AccountPage::PasswordChange << false << true;
 }
 
 void LoginTest::leaveButton()
 {
-    QFETCH(int, mode);
-    QFETCH(int, openedForLogin);
+    QFETCH(core::AccountPage, page);
+    QFETCH(bool, openedForLogin);
     QFETCH(bool, programEnds);
     Fixture f;
-    auto w = f.open(mode, openedForLogin);
+    auto w = f.open(page, openedForLogin);
     QVERIFY(f.server.waitForClients(1));
     control<QPushButton>(*w, "退出登陆钮")->click();
     QCOMPARE(f.session().isEnding(), programEnds);
@@ -387,14 +388,13 @@ void LoginTest::leaveButton()
         QVERIFY(!w->isVisible());
         QVERIFY(f.server.waitForClients(0));
     }
-    w.reset();
-    QCOMPARE(f.state->account.openedForLogin, 0);
+    QVERIFY(!w->openedForLogin());
 }
 
 void LoginTest::escapeDoesNotLeaveTheLoginPage()
 {
     Fixture f;
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -406,7 +406,7 @@ void LoginTest::escapeDoesNotLeaveTheLoginPage()
         QVERIFY(w->isVisible());
     }
     QCOMPARE(w->result(), 0);
-    QCOMPARE(f.state->account.openedForLogin, 1);
+    QVERIFY(w->openedForLogin());
     QCOMPARE(f.server.clientCount(), 1);
     QVERIFY(!f.session().isEnding());
     QVERIFY(f.prompts.shown.isEmpty());

@@ -102,7 +102,7 @@ void PasswordChangeTest::refusedBeforeSending()
     Fixture f;
     loggedIn(f);
     f.session().setCurrentUserName(user);
-    auto w = f.open(1, 0);
+    auto w = f.open(core::AccountPage::PasswordChange, false);
     QVERIFY(f.server.waitForReceived(QByteArrayLiteral("HQYH")));
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -148,7 +148,7 @@ void PasswordChangeTest::answers()
     loggedIn(f);
     if (!replies.isEmpty())
         f.server.script(gbk("GGMM≌admin≌new pw"), replies);
-    auto w = f.open(1, 0);
+    auto w = f.open(core::AccountPage::PasswordChange, false);
     QVERIFY(f.server.waitForReceived(QByteArrayLiteral("HQYH")));
     change(*w, QStringLiteral("123456"), QStringLiteral("new pw"), QStringLiteral("new pw"));
     QVERIFY(control<QPushButton>(*w, "修改确定钮")->isEnabled()); // nothing is disabled while the answer is awaited
@@ -166,7 +166,7 @@ void PasswordChangeTest::secondChangeStillExpectsTheLoginPassword()
     Fixture f;
     loggedIn(f);
     {
-        auto w = f.open(1, 0);
+        auto w = f.open(core::AccountPage::PasswordChange, false);
         change(*w, QStringLiteral("123456"), QStringLiteral("first"), QStringLiteral("first"));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
         QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("密码修改成功！  ")});
@@ -174,7 +174,7 @@ void PasswordChangeTest::secondChangeStillExpectsTheLoginPassword()
     QVERIFY(f.server.checkPassword(gbk("admin"), gbk("first")));
     f.prompts.shown.clear();
 
-    auto w = f.open(1, 0);
+    auto w = f.open(core::AccountPage::PasswordChange, false);
     QVERIFY(f.server.waitForClients(1));
     change(*w, QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("second"));
     QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("您输入的管理员原密码有错误！")});

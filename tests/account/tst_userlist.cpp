@@ -45,7 +45,7 @@ void UserListTest::entriesFillNamesReviewersAndGroups()
     // permission text without a second character are handled as the list rules say.
     const QByteArray payload = gbk("戊∝010∝2组⊙甲∝010∝3组⊙乙∝1∝1组⊙丙∝100⊙⊙丁∝110∝3组∝多余⊙己∝∝15组");
     f.server.script(QByteArrayLiteral("HQYH"), {userListReply(gbk("一级审核"), payload)});
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 5));
     QCOMPARE(Fixture::names(control<QComboBox>(*w, "登陆名组合框")),
              (QStringList{QStringLiteral("戊"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丁"),
@@ -81,7 +81,7 @@ void UserListTest::badListsAreAskedForAgain()
     f.session().setFirstLevelReviewers(QStringList{QStringLiteral("旧")});
     for (const QByteArray &bad : badReplies)
         f.server.script(QByteArrayLiteral("HQYH"), {bad});
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     // Each bad list is answered at once with the same request; the good one that follows fills.
     QVERIFY(Fixture::waitForNames(*w, 6));
     QCOMPARE(f.receivedStartingWith(QByteArrayLiteral("HQYH")).size(), badReplies.size() + 1);
@@ -97,7 +97,7 @@ void UserListTest::reviewModeIsTakenFromABadList()
     f.server.script(QByteArrayLiteral("HQYH"),
                     {gbk("YHLB二级审核≌0123456789ABCDEF0123456789ABCDEF≌⊙甲∝010∝3组")});
     f.server.silence(QByteArrayLiteral("HQYH")); // the re-request stays unanswered
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QTRY_COMPARE_WITH_TIMEOUT(f.receivedStartingWith(QByteArrayLiteral("HQYH")).size(), 2, 10000);
     QCOMPARE(f.session().reviewMode(), QStringLiteral("二级审核"));
     // Nothing else of the bad list is taken.
@@ -109,7 +109,7 @@ void UserListTest::secondOpeningShowsEachUserOnce()
 {
     Fixture f;
     for (int opening = 0; opening < 2; ++opening) {
-        auto w = f.open(0);
+        auto w = f.open(core::AccountPage::Login);
         QVERIFY(Fixture::waitForNames(*w, 6));
         QCOMPARE(Fixture::names(control<QComboBox>(*w, "登陆名组合框")), demoUserNames());
         QCOMPARE(f.session().firstLevelReviewers(),
@@ -126,7 +126,7 @@ void UserListTest::secondOpeningShowsEachUserOnce()
 void UserListTest::secondListInOneOpeningReplacesTheNames()
 {
     Fixture f;
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     control<QComboBox>(*w, "登陆名组合框")->setEditText(QStringLiteral("张"));
     f.server.pushToClients(userListReply(gbk("二级审核"), gbk("⊙甲∝010∝3组⊙乙∝100∝1组")));
@@ -152,7 +152,7 @@ void UserListTest::groupFilter()
     QFETCH(QList<int>, picks);
     QFETCH(QStringList, names);
     Fixture f;
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     for (int pick : picks)
         pickGroup(*w, pick);

@@ -68,7 +68,7 @@ void VersionCheckTest::noNewerBuild()
     QFETCH(int, listRequests);
     Fixture f;
     f.server.script(gbk("HQSJ⊙140303"), answers);
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     QTRY_COMPARE_WITH_TIMEOUT(f.receivedStartingWith(QByteArrayLiteral("HQYH")).size(), listRequests, 10000);
     QCOMPARE(f.server.received().first(), gbk("HQSJ⊙140303"));
@@ -121,7 +121,7 @@ void VersionCheckTest::pushedBuildIsDownloadedAndHandedOver()
         endingAtBox = f.session().isEnding();
     };
 
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QTRY_VERIFY_WITH_TIMEOUT(f.session().isEnding(), 60000);
 
     QCOMPARE(f.prompts.shown.size(), 1);
@@ -161,7 +161,7 @@ void VersionCheckTest::headerWhileTheNamesAreShownStillUpdates()
     f.server.script(gbk("下载开始≌1"), {wire::buildDownloadChunk(first)});
     f.server.script(gbk("下载开始≌1"), {wire::buildDownloadChunk(second)});
     f.server.silence(gbk("下载完成≌1"));
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
 
     f.server.pushToClients(gbk("QQXZWJ⊙客户端.TMP⊙") + QByteArray::number(offered.size()));
@@ -184,7 +184,7 @@ void VersionCheckTest::nothingIsTakenAfterTheLastChunk()
                                         gbk("YZJG≌YES≌111")});
     // The user takes a second to read the box; the connection's arrivals run meanwhile.
     f.prompts.onShown = [](const testsupport::ScriptedPrompts::Shown &) { QTest::qWait(1000); };
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
 
     f.server.pushToClients(gbk("QQXZWJ⊙客户端.TMP⊙") + QByteArray::number(offered.size()));
@@ -208,7 +208,7 @@ void VersionCheckTest::unusableHeaderStartsNothing()
     // A header without a name, or with too few pieces, starts nothing; the answer after them
     // still leads to the user list.
     f.server.script(gbk("HQSJ⊙140303"), {gbk("QQXZWJ⊙⊙10"), gbk("QQXZWJ⊙客户端.TMP"), QByteArrayLiteral("YWSJ")});
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
     QVERIFY(f.receivedStartingWith(gbk("下载")).isEmpty());
     QVERIFY(f.prompts.shown.isEmpty());
@@ -234,7 +234,7 @@ void VersionCheckTest::onlyTheUpdateFileIsHandedOver()
     const QByteArray offered = wire::compressBlock(noise(20000, 4));
     f.server.script(gbk("下载开始≌1"), {wire::buildDownloadChunk(offered)});
     f.server.silence(gbk("下载完成≌1"));
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
 
     f.server.pushToClients(gbk("QQXZWJ⊙") + name + gbk("⊙") + QByteArray::number(offered.size()));

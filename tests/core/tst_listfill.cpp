@@ -246,9 +246,9 @@ void TestListFill::sortMarks()
     QFETCH(QString, title);
     QFETCH(QString, stripped);
     QCOMPARE(core::withoutSortMark(title), stripped);
-    QCOMPARE(core::withoutSortMark(core::withSortMark(stripped, 1)), stripped);
-    QCOMPARE(core::withSortMark(u"提交时间"_s, 1), u"提交时间▲"_s);
-    QCOMPARE(core::withSortMark(u"提交时间"_s, 0), u"提交时间▼"_s);
+    QCOMPARE(core::withoutSortMark(core::withSortMark(stripped, Qt::AscendingOrder)), stripped);
+    QCOMPARE(core::withSortMark(u"提交时间"_s, Qt::AscendingOrder), u"提交时间▲"_s);
+    QCOMPARE(core::withSortMark(u"提交时间"_s, Qt::DescendingOrder), u"提交时间▼"_s);
 }
 
 QTEST_MAIN(TestListFill)

@@ -62,8 +62,8 @@ struct Client {
         watcher = std::make_unique<testing::ModalWatcher>([this](QWidget *modal) {
             if (auto *account = qobject_cast<core::AccountWindow *>(modal)) {
                 trail << QStringLiteral("AccountWindow page %1 forLogin %2")
-                             .arg(folder.state->account.accountWindowMode)
-                             .arg(folder.state->account.openedForLogin)
+                             .arg(int(account->page()))
+                             .arg(account->openedForLogin() ? 1 : 0)
                          + owner(account->parentWidget());
                 if (onAccountWindow)
                     onAccountWindow();

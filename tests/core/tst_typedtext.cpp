@@ -81,6 +81,25 @@ private Q_SLOTS:
         QCOMPARE(core::typedTextRefusal(text, wire::FieldLevel::Record),
                  named.isEmpty() ? QString() : QStringLiteral("输入的内容中不能含有字符“%1”，请修改后重试！").arg(named));
     }
+
+    // What the forms count as nothing typed: a password, a reason, a grid cell of spaces only.
+    void blank_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("spaces") << QStringLiteral("   ") << true;
+        QTest::newRow("text between spaces") << QStringLiteral(" 教案 ") << false;
+        QTest::newRow("full-width space") << QStringLiteral("\u3000") << false;
+        QTest::newRow("tab") << QStringLiteral("\t") << false;
+        QTest::newRow("no-break space") << QStringLiteral(" \u00a0 ") << false;
+    }
+    void blank()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, blank);
+        QCOMPARE(core::isBlank(text), blank);
+    }
 };
 
 QTEST_MAIN(TypedTextTest)

@@ -14,10 +14,16 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+using core::CompareAs;
 using core::sortGridByColumn;
 using platform::Grid;
 
 namespace {
+
+constexpr CompareAs kNumbers = CompareAs::Numbers;
+constexpr CompareAs kTexts = CompareAs::Texts;
+constexpr Qt::SortOrder kUp = Qt::AscendingOrder;
+constexpr Qt::SortOrder kDown = Qt::DescendingOrder;
 
 const QStringList titles = {u"文件名称▲"_s, u"提交人"_s, u"审核状态"_s};
 
@@ -54,14 +60,14 @@ QStringList moved(const QStringList &keys, const QList<int> &order)
 // its row into a parallel list; equal keys go right after the probe that found them equal. Plain
 // list insertions: n² steps, fine for the tables here.
 
-int referencePlace(const QStringList &sorted, const QString &key, int compareKind, bool caseSensitive)
+int referencePlace(const QStringList &sorted, const QString &key, CompareAs compareAs, bool caseSensitive)
 {
     const int b = int(sorted.size());
     if (b == 0)
         return 1;
     int lo = 1;
     int hi = b;
-    if (compareKind != 0) {
+    if (compareAs != kNumbers) {
         const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (QString::compare(key, sorted.at(0), cs) < 0)
             return 1;
@@ -100,16 +106,16 @@ int referencePlace(const QStringList &sorted, const QString &key, int compareKin
 }
 
 // Source rows (0-based) top to bottom; descending reads the ascending list from its end.
-QList<int> referenceOrder(const QStringList &keys, int compareKind, bool caseSensitive, int direction)
+QList<int> referenceOrder(const QStringList &keys, CompareAs compareAs, bool caseSensitive, Qt::SortOrder order)
 {
     QStringList sorted;
     QList<int> rows;
     for (int i = 0; i < keys.size(); ++i) {
-        const int p = referencePlace(sorted, keys.at(i), compareKind, caseSensitive);
+        const int p = referencePlace(sorted, keys.at(i), compareAs, caseSensitive);
         sorted.insert(p - 1, keys.at(i));
         rows.insert(p - 1, i);
     }
-    if (direction != 1)
+    if (order != kUp)
         std::reverse(rows.begin(), rows.end());
     return rows;
 }
@@ -140,58 +146,57 @@ private Q_SLOTS:
     void sortsRows_data()
     {
         QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<int>("compareKind");
+        QTest::addColumn<CompareAs>("compareAs");
         QTest::addColumn<bool>("caseSensitive");
-        QTest::addColumn<int>("direction");
+        QTest::addColumn<Qt::SortOrder>("sortOrder");
         QTest::addColumn<QList<int>>("order"); // source rows, top to bottom
 
         const QStringList aaaba = {u"a"_s, u"a"_s, u"a"_s, u"b"_s, u"a"_s};
-        QTest::newRow("equal keys, ascending") << aaaba << 1 << true << 1 << QList<int>{1, 2, 5, 3, 4};
-        QTest::newRow("equal keys, descending") << aaaba << 1 << true << 0 << QList<int>{4, 3, 5, 2, 1};
-        QTest::newRow("any direction but 1 descends") << aaaba << 1 << true << -1 << QList<int>{4, 3, 5, 2, 1};
+        QTest::newRow("equal keys, ascending") << aaaba << kTexts << true << kUp << QList<int>{1, 2, 5, 3, 4};
+        QTest::newRow("equal keys, descending") << aaaba << kTexts << true << kDown << QList<int>{4, 3, 5, 2, 1};
 
         const QStringList tens = {u"10"_s, u"9"_s, u"100"_s};
-        QTest::newRow("numbers as text") << tens << 1 << true << 1 << QList<int>{1, 3, 2};
-        QTest::newRow("numbers as numbers") << tens << 0 << true << 1 << QList<int>{2, 1, 3};
-        QTest::newRow("numbers descending") << tens << 0 << true << 0 << QList<int>{3, 1, 2};
+        QTest::newRow("numbers as text") << tens << kTexts << true << kUp << QList<int>{1, 3, 2};
+        QTest::newRow("numbers as numbers") << tens << kNumbers << true << kUp << QList<int>{2, 1, 3};
+        QTest::newRow("numbers descending") << tens << kNumbers << true << kDown << QList<int>{3, 1, 2};
 
-        QTest::newRow("within 1e-7 above") << QStringList{u"2.00000005"_s, u"2"_s} << 0 << true << 1
+        QTest::newRow("within 1e-7 above") << QStringList{u"2.00000005"_s, u"2"_s} << kNumbers << true << kUp
                                            << QList<int>{1, 2};
-        QTest::newRow("within 1e-7 below") << QStringList{u"2"_s, u"1.99999995"_s} << 0 << true << 1
+        QTest::newRow("within 1e-7 below") << QStringList{u"2"_s, u"1.99999995"_s} << kNumbers << true << kUp
                                            << QList<int>{1, 2};
-        QTest::newRow("within 1e-7 of the last key") << QStringList{u"1"_s, u"2.00000005"_s, u"2"_s} << 0 << true
-                                                     << 1 << QList<int>{1, 2, 3};
-        QTest::newRow("within 1e-7 of a probe") << QStringList{u"1"_s, u"2"_s, u"3"_s, u"1.99999999"_s} << 0
-                                                << true << 1 << QList<int>{1, 2, 4, 3};
-        QTest::newRow("within 1e-7, descending") << QStringList{u"2.00000005"_s, u"2"_s} << 0 << true << 0
-                                                 << QList<int>{2, 1};
-        QTest::newRow("just beyond 1e-7") << QStringList{u"2.0000002"_s, u"2"_s} << 0 << true << 1
+        QTest::newRow("within 1e-7 of the last key")
+            << QStringList{u"1"_s, u"2.00000005"_s, u"2"_s} << kNumbers << true << kUp << QList<int>{1, 2, 3};
+        QTest::newRow("within 1e-7 of a probe")
+            << QStringList{u"1"_s, u"2"_s, u"3"_s, u"1.99999999"_s} << kNumbers << true << kUp << QList<int>{1, 2, 4, 3};
+        QTest::newRow("within 1e-7, descending")
+            << QStringList{u"2.00000005"_s, u"2"_s} << kNumbers << true << kDown << QList<int>{2, 1};
+        QTest::newRow("just beyond 1e-7") << QStringList{u"2.0000002"_s, u"2"_s} << kNumbers << true << kUp
                                           << QList<int>{2, 1};
-        QTest::newRow("text that is no number") << QStringList{u"5"_s, u"未知"_s, u"-1"_s} << 0 << true << 1
-                                                << QList<int>{3, 2, 1};
+        QTest::newRow("text that is no number")
+            << QStringList{u"5"_s, u"未知"_s, u"-1"_s} << kNumbers << true << kUp << QList<int>{3, 2, 1};
 
         const QStringList cases = {u"a"_s, u"B"_s, u"A"_s};
-        QTest::newRow("case sensitive") << cases << 1 << true << 1 << QList<int>{3, 2, 1};
-        QTest::newRow("case ignored") << cases << 1 << false << 1 << QList<int>{1, 3, 2};
-        QTest::newRow("empty cells first") << QStringList{QString(), u"b"_s, QString()} << 1 << true << 1
+        QTest::newRow("case sensitive") << cases << kTexts << true << kUp << QList<int>{3, 2, 1};
+        QTest::newRow("case ignored") << cases << kTexts << false << kUp << QList<int>{1, 3, 2};
+        QTest::newRow("empty cells first") << QStringList{QString(), u"b"_s, QString()} << kTexts << true << kUp
                                            << QList<int>{1, 3, 2};
         QTest::newRow("chinese status words") << QStringList{u"未通过"_s, u"已通过"_s, u"未审核"_s, u"已通过"_s}
-                                              << 1 << true << 1 << QList<int>{2, 4, 3, 1};
-        QTest::newRow("one data row") << QStringList{u"x"_s} << 1 << true << 0 << QList<int>{1};
+                                              << kTexts << true << kUp << QList<int>{2, 4, 3, 1};
+        QTest::newRow("one data row") << QStringList{u"x"_s} << kTexts << true << kDown << QList<int>{1};
     }
 
     void sortsRows()
     {
         QFETCH(QStringList, keys);
-        QFETCH(int, compareKind);
+        QFETCH(CompareAs, compareAs);
         QFETCH(bool, caseSensitive);
-        QFETCH(int, direction);
+        QFETCH(Qt::SortOrder, sortOrder);
         QFETCH(QList<int>, order);
         Grid grid;
         fill(grid, keys);
-        QVERIFY(sortGridByColumn(&grid, 0, compareKind, caseSensitive, direction) >= 0);
+        QVERIFY(sortGridByColumn(&grid, 0, compareAs, caseSensitive, sortOrder) >= 0);
         QCOMPARE(gridtext::rowTexts(grid), moved(keys, order));
-        QCOMPARE(core::sortedRowOrder(keys, compareKind, caseSensitive, direction).size(), keys.size());
+        QCOMPARE(core::sortedRowOrder(keys, compareAs, caseSensitive, sortOrder).size(), keys.size());
     }
 
     void sortKeyNeedNotBeFirstColumn()
@@ -201,7 +206,7 @@ private Q_SLOTS:
         grid.setCellText(1, 2, u"3"_s);
         grid.setCellText(2, 2, u"1"_s);
         grid.setCellText(3, 2, u"2"_s);
-        QVERIFY(sortGridByColumn(&grid, 2, 0) >= 0);
+        QVERIFY(sortGridByColumn(&grid, 2, kNumbers) >= 0);
         QCOMPARE(gridtext::rowTexts(grid), (QStringList{titles.join(u'|'), u"乙|行2|1"_s, u"丙|行3|2"_s, u"甲|行1|3"_s}));
     }
 
@@ -245,7 +250,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         Grid grid;
         fill(grid, {u"c"_s, u"b"_s, u"a"_s});
-        QVERIFY(sortGridByColumn(&grid, 0, 1, true, 1, given(rowCount), given(columnCount)) >= 0);
+        QVERIFY(sortGridByColumn(&grid, 0, kTexts, true, kUp, given(rowCount), given(columnCount)) >= 0);
         QCOMPARE(gridtext::rowTexts(grid), expected);
     }
 
@@ -271,7 +276,7 @@ private Q_SLOTS:
         Grid grid;
         fill(grid, {u"c"_s, u"b"_s, u"a"_s});
         const QStringList before = gridtext::rowTexts(grid);
-        QCOMPARE(sortGridByColumn(&grid, column, 1, true, 1, given(rowCount), given(columnCount)), -1);
+        QCOMPARE(sortGridByColumn(&grid, column, kTexts, true, kUp, given(rowCount), given(columnCount)), -1);
         QCOMPARE(gridtext::rowTexts(grid), before);
     }
 
@@ -281,57 +286,61 @@ private Q_SLOTS:
     void sameOrderAsFirstWrittenDown_data()
     {
         QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<int>("compareKind");
+        QTest::addColumn<CompareAs>("compareAs");
         QTest::addColumn<bool>("caseSensitive");
 
         const QStringList statuses = {u"未审核"_s, u"已通过"_s, u"未通过"_s};
         for (int count : {2, 3, 5, 8, 17, 64, 1000, 4000})
-            QTest::addRow("three statuses, %d rows", count) << drawn(statuses, count, quint32(count)) << 1 << true;
-        QTest::newRow("all equal") << QStringList(700, u"张老师"_s) << 1 << true;
-        QTest::newRow("two keys") << drawn({u"a"_s, u"b"_s}, 1500, 2) << 1 << true;
-        QTest::newRow("empty cells") << drawn({QString(), u"a"_s, QString(), u" "_s, u"b"_s}, 1200, 3) << 1 << true;
-        QTest::newRow("all empty") << QStringList(300, QString()) << 1 << true;
+            QTest::addRow("three statuses, %d rows", count)
+                << drawn(statuses, count, quint32(count)) << kTexts << true;
+        QTest::newRow("all equal") << QStringList(700, u"张老师"_s) << kTexts << true;
+        QTest::newRow("two keys") << drawn({u"a"_s, u"b"_s}, 1500, 2) << kTexts << true;
+        QTest::newRow("empty cells") << drawn({QString(), u"a"_s, QString(), u" "_s, u"b"_s}, 1200, 3) << kTexts
+                                     << true;
+        QTest::newRow("all empty") << QStringList(300, QString()) << kTexts << true;
         QTest::newRow("marks in the keys")
-            << drawn({u"文件名称▲"_s, u"文件名称▼"_s, u"文件名称"_s, u"▲"_s, u"▼"_s, u"未通过"_s}, 1300, 4) << 1 << true;
-        QTest::newRow("dates as texts")
-            << drawn({u"2026-1-5"_s, u"2026-10-5"_s, u"2026-2-28"_s, u"2025-12-31"_s, u"2026-1-15"_s}, 900, 5) << 1
+            << drawn({u"文件名称▲"_s, u"文件名称▼"_s, u"文件名称"_s, u"▲"_s, u"▼"_s, u"未通过"_s}, 1300, 4) << kTexts
             << true;
-        QTest::newRow("ascending keys") << numbered(1000, 1999) << 1 << true;
+        QTest::newRow("dates as texts")
+            << drawn({u"2026-1-5"_s, u"2026-10-5"_s, u"2026-2-28"_s, u"2025-12-31"_s, u"2026-1-15"_s}, 900, 5)
+            << kTexts << true;
+        QTest::newRow("ascending keys") << numbered(1000, 1999) << kTexts << true;
         QStringList down = numbered(1000, 1999);
         std::reverse(down.begin(), down.end());
-        QTest::newRow("descending keys") << down << 1 << true;
-        QTest::newRow("few distinct among many") << drawn(numbered(1, 40), 3000, 6) << 1 << true;
+        QTest::newRow("descending keys") << down << kTexts << true;
+        QTest::newRow("few distinct among many") << drawn(numbered(1, 40), 3000, 6) << kTexts << true;
 
-        QTest::newRow("numbers with ties") << drawn(numbered(-5, 12), 2000, 7) << 0 << true;
-        QTest::newRow("numbers as texts") << drawn(numbered(-5, 12), 2000, 7) << 1 << true;
+        QTest::newRow("numbers with ties") << drawn(numbered(-5, 12), 2000, 7) << kNumbers << true;
+        QTest::newRow("numbers as texts") << drawn(numbered(-5, 12), 2000, 7) << kTexts << true;
         QTest::newRow("numbers written apart") << drawn({u"2"_s, u"2.0"_s, u"02"_s, u"3"_s, u"-0"_s, u"0"_s}, 1000, 8)
-                                               << 0 << true;
+                                               << kNumbers << true;
         QTest::newRow("texts that are no numbers")
-            << drawn({u"教学资料1.pdf"_s, u"未知"_s, QString(), u"5"_s, u"abc"_s, u"-1"_s}, 1000, 9) << 0 << true;
+            << drawn({u"教学资料1.pdf"_s, u"未知"_s, QString(), u"5"_s, u"abc"_s, u"-1"_s}, 1000, 9) << kNumbers
+            << true;
         QTest::newRow("numbers within 1e-7")
             << drawn({u"2"_s, u"2.00000005"_s, u"1.99999995"_s, u"2.0000001"_s, u"2.00000015"_s, u"1"_s, u"3"_s}, 1500,
                      10)
-            << 0 << true;
-        QTest::newRow("numbers exactly 1e-7 apart") << drawn({u"0"_s, u"0.0000001"_s, u"0.0000002"_s}, 800, 11) << 0
-                                                    << true;
+            << kNumbers << true;
+        QTest::newRow("numbers exactly 1e-7 apart")
+            << drawn({u"0"_s, u"0.0000001"_s, u"0.0000002"_s}, 800, 11) << kNumbers << true;
         QTest::newRow("numbers that are not finite")
-            << drawn({u"inf"_s, u"-inf"_s, u"nan"_s, u"1"_s, u"1e400"_s, u"0"_s}, 800, 12) << 0 << true;
+            << drawn({u"inf"_s, u"-inf"_s, u"nan"_s, u"1"_s, u"1e400"_s, u"0"_s}, 800, 12) << kNumbers << true;
 
-        QTest::newRow("case ignored, one case each") << drawn({u"a"_s, u"B"_s, u"c"_s}, 1000, 13) << 1 << false;
+        QTest::newRow("case ignored, one case each") << drawn({u"a"_s, u"B"_s, u"c"_s}, 1000, 13) << kTexts << false;
         QTest::newRow("case ignored, cases mixed") << drawn({u"a"_s, u"A"_s, u"b"_s, u"B"_s, u"ab"_s, u"aB"_s}, 1500, 14)
-                                                   << 1 << false;
+                                                   << kTexts << false;
         QTest::newRow("case kept, cases mixed") << drawn({u"a"_s, u"A"_s, u"b"_s, u"B"_s, u"ab"_s, u"aB"_s}, 1500, 14)
-                                                << 1 << true;
+                                                << kTexts << true;
     }
 
     void sameOrderAsFirstWrittenDown()
     {
         QFETCH(QStringList, keys);
-        QFETCH(int, compareKind);
+        QFETCH(CompareAs, compareAs);
         QFETCH(bool, caseSensitive);
-        for (int direction : {1, 0, -1}) {
-            const QList<int> expected = referenceOrder(keys, compareKind, caseSensitive, direction);
-            QCOMPARE(core::sortedRowOrder(keys, compareKind, caseSensitive, direction), expected);
+        for (Qt::SortOrder order : {kUp, kDown}) {
+            const QList<int> expected = referenceOrder(keys, compareAs, caseSensitive, order);
+            QCOMPARE(core::sortedRowOrder(keys, compareAs, caseSensitive, order), expected);
 
             // And in a grid: every column moves along, titles and colours stay.
             if (keys.size() > 1000)
@@ -340,7 +349,7 @@ private Q_SLOTS:
             fill(grid, keys);
             for (int r = 1; r <= keys.size(); r += 3)
                 grid.setCellTextColor(r, 2, 0x0000FF);
-            QVERIFY(sortGridByColumn(&grid, 0, compareKind, caseSensitive, direction) >= 0);
+            QVERIFY(sortGridByColumn(&grid, 0, compareAs, caseSensitive, order) >= 0);
             QList<int> rowsOut;
             for (int s : expected)
                 rowsOut << s + 1;
@@ -354,20 +363,20 @@ private Q_SLOTS:
     // and every row comes out once.
     void orderHolds_data()
     {
-        QTest::addColumn<int>("compareKind");
-        QTest::newRow("text") << 1;
-        QTest::newRow("numbers") << 0;
+        QTest::addColumn<CompareAs>("compareAs");
+        QTest::newRow("text") << kTexts;
+        QTest::newRow("numbers") << kNumbers;
     }
 
     void orderHolds()
     {
-        QFETCH(int, compareKind);
+        QFETCH(CompareAs, compareAs);
         QRandomGenerator random(1234);
         QStringList keys;
         for (int i = 0; i < 500; ++i)
             keys << QString::number(random.bounded(40) / 4.0);
-        const QList<int> up = core::sortedRowOrder(keys, compareKind, true, 1);
-        QList<int> down = core::sortedRowOrder(keys, compareKind, true, 0);
+        const QList<int> up = core::sortedRowOrder(keys, compareAs, true, kUp);
+        QList<int> down = core::sortedRowOrder(keys, compareAs, true, kDown);
         QList<int> seen = up;
         std::sort(seen.begin(), seen.end());
         for (int i = 0; i < seen.size(); ++i)
@@ -375,7 +384,7 @@ private Q_SLOTS:
         for (int i = 1; i < up.size(); ++i) {
             const QString &a = keys.at(up.at(i - 1));
             const QString &b = keys.at(up.at(i));
-            if (compareKind == 0)
+            if (compareAs == kNumbers)
                 QVERIFY2(a.toDouble() <= b.toDouble(), qPrintable(a + u' ' + b));
             else
                 QVERIFY2(QString::compare(a, b) <= 0, qPrintable(a + u' ' + b));

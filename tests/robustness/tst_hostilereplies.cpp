@@ -187,7 +187,7 @@ private Q_SLOTS:
 void TestHostileReplies::accountWindow()
 {
     testsupport::AccountFixture f;
-    auto w = f.open(0);
+    auto w = f.open(core::AccountPage::Login);
     QVERIFY(f.server.waitForClients(1));
     QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith("HQYH"); }));
     QList<QByteArray> words = kTransferWords;

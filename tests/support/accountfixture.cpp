@@ -15,11 +15,9 @@ AccountFixture::AccountFixture()
     });
 }
 
-std::unique_ptr<core::AccountWindow> AccountFixture::open(int mode, int openedForLogin)
+std::unique_ptr<core::AccountWindow> AccountFixture::open(core::AccountPage page, bool openedForLogin)
 {
-    state->account.accountWindowMode = mode;
-    state->account.openedForLogin = openedForLogin;
-    return std::make_unique<core::AccountWindow>(session(), services, state->account);
+    return std::make_unique<core::AccountWindow>(session(), services, state->account, page, openedForLogin);
 }
 
 bool AccountFixture::waitForNames(core::AccountWindow &w, int count)

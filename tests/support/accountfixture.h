@@ -15,9 +15,9 @@ namespace testsupport {
 struct AccountFixture : WindowFixture {
     AccountFixture();
 
-    // Opens the window as the main window would, mode and flag set first. The window connects
-    // and sends its version query before this returns.
-    std::unique_ptr<core::AccountWindow> open(int mode, int openedForLogin = 1);
+    // Opens the window as the main window would. The window connects and sends its version
+    // query before this returns.
+    std::unique_ptr<core::AccountWindow> open(core::AccountPage page, bool openedForLogin = true);
     // Waits until the login names fill the box.
     static bool waitForNames(core::AccountWindow &w, int count);
     static QStringList names(const QComboBox *box);

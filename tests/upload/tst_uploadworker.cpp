@@ -4,6 +4,7 @@
 // words on this thread, as the window's handler does on its own.
 #include "submission/uploadworker.h"
 
+#include "core/typedtext.h"
 #include "docserver/testserver.h"
 #include "support/testfiles.h"
 #include "wire/gbk.h"
@@ -167,20 +168,20 @@ QueueItem item(const QString &path, const QString &name, const QString &column3 
 
 QByteArray existenceQuestion(const QueueItem &i)
 {
-    const QString column3 = isBlank(i.column3) ? QStringLiteral(" ") : i.column3;
+    const QString column3 = core::isBlank(i.column3) ? QStringLiteral(" ") : i.column3;
     return gbk("WJCZ≌") + wire::toGbk(QStringList{i.column1, i.column2, column3, i.fileName}.join(u'≌'));
 }
 
 QByteArray existsAnswer(const QueueItem &i, const QByteArray &flag)
 {
-    const QString column3 = isBlank(i.column3) ? QStringLiteral(" ") : i.column3;
+    const QString column3 = core::isBlank(i.column3) ? QStringLiteral(" ") : i.column3;
     return gbk("WJSFCZ≌") + flag + gbk("≌") +
         wire::toGbk(QStringList{i.column1, i.column2, column3, i.fileName}.join(u'≌'));
 }
 
 QByteArray announcement(const QueueItem &i, qint64 size, int index)
 {
-    const QString column3 = isBlank(i.column3) ? QStringLiteral(" ") : i.column3;
+    const QString column3 = core::isBlank(i.column3) ? QStringLiteral(" ") : i.column3;
     return wire::uploadAnnouncement({QByteArray::number(size), wire::toGbk(i.fileName), QByteArray::number(index),
                                      wire::toGbk(i.column1), wire::toGbk(i.column2), wire::toGbk(column3),
                                      gbk("张老师")});
