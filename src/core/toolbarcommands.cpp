@@ -26,27 +26,28 @@ struct ToolbarEntry {
     void (MainWindow::*command)();
 };
 
-constexpr std::array<ToolbarEntry, 14> kToolbarEntries = {{
-    {u"用户登录", 43, &MainWindow::openLogin},
-    {u"修改密码", 52, &MainWindow::openPasswordChange},
-    {u"系统设置", 30, &MainWindow::openSettings},
-    {nullptr, -1, nullptr},
-    {u"文件提交", 16, &MainWindow::openSubmissionWindow},
-    {u"文件审核", 50, &MainWindow::openFirstLevelReview},
-    {u"二级审核", 44, &MainWindow::openSecondLevelReview},
-    {nullptr, -1, nullptr},
-    {u"我的消息", 57, &MainWindow::openMessagesWindow},
-    {nullptr, -1, nullptr},
-    {u"系统帮助", 20, &MainWindow::openHelpFile},
-    {nullptr, -1, nullptr},
-    {u"退出系统", 21, &MainWindow::offerQuit},
-    {nullptr, -1, nullptr},
-}};
-
 } // namespace
 
 void MainWindow::buildToolbar()
 {
+    // Here, inside a member, the table may name the window's private commands.
+    static constexpr std::array<ToolbarEntry, 14> kToolbarEntries = {{
+        {u"用户登录", 43, &MainWindow::openLogin},
+        {u"修改密码", 52, &MainWindow::openPasswordChange},
+        {u"系统设置", 30, &MainWindow::openSettings},
+        {nullptr, -1, nullptr},
+        {u"文件提交", 16, &MainWindow::openSubmissionWindow},
+        {u"文件审核", 50, &MainWindow::openFirstLevelReview},
+        {u"二级审核", 44, &MainWindow::openSecondLevelReview},
+        {nullptr, -1, nullptr},
+        {u"我的消息", 57, &MainWindow::openMessagesWindow},
+        {nullptr, -1, nullptr},
+        {u"系统帮助", 20, &MainWindow::openHelpFile},
+        {nullptr, -1, nullptr},
+        {u"退出系统", 21, &MainWindow::offerQuit},
+        {nullptr, -1, nullptr},
+    }};
+
     // The old entries may belong to the click that is running this rebuild (a login from
     // "用户登录"), so they go once that click has returned.
     for (QAction *old : 工具条2->actions()) {
