@@ -2,7 +2,6 @@
 
 #include "core/gridsort.h"
 #include "core/listfill.h"
-#include "core/reviewwords.h"
 #include "core/sortmark.h"
 #include "platform/grid.h"
 #include "wire/gbk.h"
@@ -13,11 +12,9 @@
 namespace submission {
 
 namespace {
-constexpr quint32 kRed = 0x0000FF;
-constexpr quint32 kBlack = 0;
+// The submitter's list draws only "未通过" in colour.
+constexpr core::StatusPalette kPalette = core::StatusPalette::RejectedOnly;
 } // namespace
-
-quint32 reviewStatusColour(QStringView status) { return status == core::kRejected ? kRed : kBlack; }
 
 int sortCompareKind(int cursorColumn) { return cursorColumn == kFileNameColumn ? 0 : 1; }
 
@@ -29,15 +26,15 @@ void fillSubmittedRows(platform::Grid &grid, const QByteArray &payload)
                         .clearedColumns = kPublishTimeColumn + 1,
                         .writtenFields = kListColumns,
                         .statusColumns = {kFirstStatusColumn, kSecondStatusColumn},
-                        .palette = core::StatusPalette::RejectedOnly});
+                        .palette = kPalette});
 }
 
 void recolourStatuses(platform::Grid &grid)
 {
     const platform::Grid::Batch batch(grid);
+    const QList<int> statusColumns{kFirstStatusColumn, kSecondStatusColumn};
     for (int r = 1; r < grid.gridRowCount(); ++r)
-        for (int c : {int(kFirstStatusColumn), int(kSecondStatusColumn)})
-            grid.setCellTextColor(r, c, reviewStatusColour(grid.cellTextView(r, c)));
+        core::colourStatusCells(grid, r, statusColumns, kPalette);
 }
 
 void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &submittedSortAscending)
@@ -95,8 +92,8 @@ std::optional<RefreshedRow> refreshedRow(const QByteArray &reply)
     RefreshedRow out;
     for (int c = 1; c < kListColumns; ++c)
         out.cells.append({c, wire::fromGbk(wire::replyField(f, kFieldOfColumn[c]))});
-    out.firstStatusColour = reviewStatusColour(wire::fromGbk(wire::replyField(f, 5)));
-    out.secondStatusColour = reviewStatusColour(wire::fromGbk(wire::replyField(f, 7)));
+    out.firstStatusColour = core::statusColour(wire::fromGbk(wire::replyField(f, 5)), kPalette);
+    out.secondStatusColour = core::statusColour(wire::fromGbk(wire::replyField(f, 7)), kPalette);
     return out;
 }
 

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 #include <utility>
@@ -29,9 +28,6 @@ enum SubmittedColumn {
     kLevel3Column = 11,
     kListColumns = 12,
 };
-
-// A review status is drawn red (Windows colour value 0x0000FF) when it is "未通过", else black.
-quint32 reviewStatusColour(QStringView status);
 
 // Keys compare as numbers while the cursor stands in column 1, as texts in any other column.
 int sortCompareKind(int cursorColumn);
