@@ -8,27 +8,13 @@
 #include "submission/uploadregistration.h"
 #include "wire/serverconnection.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 namespace submission {
-
-int SubmissionWindow::itemIcon(const QTreeWidgetItem *item) { return item->data(0, Qt::UserRole).toInt(); }
-
-void SubmissionWindow::setItemIcon(QTreeWidgetItem *item, int index)
-{
-    QStyle *style = QApplication::style();
-    const QStyle::StandardPixmap picture = index == 0 ? QStyle::SP_DialogApplyButton
-        : index == 1                                  ? QStyle::SP_MessageBoxWarning
-                                                      : QStyle::SP_FileIcon;
-    item->setIcon(0, style->standardIcon(picture));
-    item->setData(0, Qt::UserRole, index);
-}
 
 void SubmissionWindow::setWorkingControlsEnabled(bool enabled)
 {
@@ -67,7 +53,7 @@ void SubmissionWindow::finishSubmission()
     for (const ItemChange &change : end.changes) {
         QTreeWidgetItem *item = 下载框->topLevelItem(change.item);
         item->setText(kQueueState, change.state);
-        setItemIcon(item, change.icon);
+        setQueueIcon(*item, change.icon);
     }
     setWorkingControlsEnabled(true);
     状态->setText(end.status);

@@ -173,7 +173,7 @@ void SubmissionWindow::takeRegistrationDone(const wire::Reply &reply)
     for (const int index : registeredItems(reply.fields()))
         if (QTreeWidgetItem *item = registrationItems_.contains(index) ? 下载框->topLevelItem(index) : nullptr) {
             item->setText(kQueueState, kStateRegistered);
-            setItemIcon(item, kIconRegistered);
+            setQueueIcon(*item, QueueIcon::Registered);
         }
     finishSubmission();
 }

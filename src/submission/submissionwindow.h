@@ -22,7 +22,6 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace core {
 class Session;
@@ -133,10 +132,6 @@ public:
     void deleteSubmittedFile();
     void openPublishedPage();
     void requestDownload();
-
-    // The picture of an upload-queue item (0 registered, 1 marked, 3 queued).
-    static int itemIcon(const QTreeWidgetItem *item);
-    static void setItemIcon(QTreeWidgetItem *item, int index);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -73,7 +73,7 @@ void SubmissionWindow::submitFiles()
     for (const QStringList &row : std::as_const(rows)) {
         const QueueItem item = queueItem(row);
         auto *entry = new QTreeWidgetItem(下载框, item.columns());
-        setItemIcon(entry, item.icon);
+        setQueueIcon(*entry, item.icon);
     }
     状态->setText(kStatusSubmitting);
     startUploadWorker();
@@ -87,7 +87,7 @@ QList<QueueItem> SubmissionWindow::queueItems() const
         QStringList columns;
         for (int c = 0; c < kQueueColumns; ++c)
             columns << entry->text(c);
-        items << QueueItem::fromColumns(columns, itemIcon(entry));
+        items << QueueItem::fromColumns(columns, queueIcon(*entry));
     }
     return items;
 }
@@ -95,11 +95,11 @@ QList<QueueItem> SubmissionWindow::queueItems() const
 void SubmissionWindow::startUploadWorker()
 {
     UploadWorker::View view{
-        [this](int item, const QString &state, int icon) {
+        [this](int item, const QString &state, QueueIconChange icon) {
             if (QTreeWidgetItem *entry = 下载框->topLevelItem(item)) {
                 entry->setText(kQueueState, state);
-                if (icon >= 0)
-                    setItemIcon(entry, icon);
+                if (icon)
+                    setQueueIcon(*entry, *icon);
             }
         },
         [this](const QString &text) { 状态->setText(text); },

@@ -2,6 +2,7 @@
 // what it sends, what it writes. The rules behind it have their own tables (tst_*rules).
 #include "platform/grid.h"
 #include "submission/submissionwindow.h"
+#include "submission/uploadqueue.h"
 #include "support/windowfixture.h"
 #include "support/listreply.h"
 #include "wire/digest.h"
@@ -676,7 +677,7 @@ private Q_SLOTS:
         for (const char *name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) {
             auto *item = new QTreeWidgetItem(w.下载框, QStringList{QString::fromUtf8(name), u"/x/"_s + QString::fromUtf8(name), uploaded, u"教学资源"_s,
                                                                    u"语文"_s, u" "_s, u".swf"_s, u"李主任"_s, u"公开"_s});
-            SubmissionWindow::setItemIcon(item, 3);
+            submission::setQueueIcon(*item, submission::QueueIcon::Queued);
         }
         w.下载框->topLevelItem(3)->setText(2, u"已经存在"_s);
         w.提交->setEnabled(false);
@@ -701,10 +702,10 @@ private Q_SLOTS:
 
         f.server.pushToClients(gbk("DJCG≌0≌2≌9"));
         QTRY_COMPARE(w.下载框->topLevelItem(0)->text(2), u"已上传并登记，OK！"_s);
-        QCOMPARE(SubmissionWindow::itemIcon(w.下载框->topLevelItem(0)), 0);
+        QCOMPARE(submission::queueIcon(*w.下载框->topLevelItem(0)), submission::QueueIcon::Registered);
         QCOMPARE(w.下载框->topLevelItem(2)->text(2), u"已上传并登记，OK！"_s);
         QCOMPARE(w.下载框->topLevelItem(1)->text(2), u"上传或登记失败！"_s);
-        QCOMPARE(SubmissionWindow::itemIcon(w.下载框->topLevelItem(1)), 1);
+        QCOMPARE(submission::queueIcon(*w.下载框->topLevelItem(1)), submission::QueueIcon::Ended);
         QCOMPARE(w.下载框->topLevelItem(3)->text(2), u"已经存在"_s);
         QCOMPARE(w.状态->text(), u"已经存在的文件请在‘已提交文件’中删除或修改！"_s);
         QVERIFY(w.提交->isEnabled());

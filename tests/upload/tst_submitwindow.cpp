@@ -4,6 +4,7 @@
 #include "core/connectionloss.h"
 #include "platform/grid.h"
 #include "submission/submissionwindow.h"
+#include "submission/uploadqueue.h"
 #include "support/testfiles.h"
 #include "support/windowfixture.h"
 #include "support/listreply.h"
@@ -24,7 +25,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+using submission::QueueIcon;
 using submission::SubmissionWindow;
+using enum submission::QueueIcon;
 using testsupport::WindowFixture;
 using wire::gbk;
 
@@ -44,11 +47,11 @@ QStringList queueColumn(const QTreeWidget *queue, int c)
     return out;
 }
 
-QList<int> queueIcons(const QTreeWidget *queue)
+QList<submission::QueueIcon> queueIcons(const QTreeWidget *queue)
 {
-    QList<int> out;
+    QList<submission::QueueIcon> out;
     for (int i = 0; i < queue->topLevelItemCount(); ++i)
-        out << SubmissionWindow::itemIcon(queue->topLevelItem(i));
+        out << submission::queueIcon(*queue->topLevelItem(i));
     return out;
 }
 
@@ -227,13 +230,13 @@ private Q_SLOTS:
         QCOMPARE(queueColumn(w_->下载框, 1), (QStringList{f_->path(u"教案.PDF"_s), f_->path(u"旧.pdf"_s),
                                                           f_->path(u"Notes.Final.JPG"_s)}));
         QCOMPARE(queueColumn(w_->下载框, 6), (QStringList{u".pdf"_s, u".pdf"_s, u".pdf"_s}));
-        QCOMPARE(queueIcons(w_->下载框), (QList<int>{3, 3, 3}));
+        QCOMPARE(queueIcons(w_->下载框), (QList<QueueIcon>{Queued, Queued, Queued}));
         QCOMPARE(w_->状态->text(), u"正在提交文件，请稍后……"_s);
 
         QVERIFY(finished());
         QCOMPARE(queueColumn(w_->下载框, 2),
                  (QStringList{u"已上传并登记，OK！"_s, u"已经存在"_s, u"已上传并登记，OK！"_s}));
-        QCOMPARE(queueIcons(w_->下载框), (QList<int>{0, 1, 0}));
+        QCOMPARE(queueIcons(w_->下载框), (QList<QueueIcon>{Registered, Ended, Registered}));
         QCOMPARE(w_->状态->text(), u"已经存在的文件请在‘已提交文件’中删除或修改！"_s);
         QCOMPARE(w_->进度条1->value(), 0);
         for (QWidget *c : workingControls(*w_))
@@ -372,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(dj[0].contains(gbk("⊙∝⊙1∝∝b.pdf")));
         QVERIFY(!dj[0].contains(gbk("⊙∝⊙0∝∝")));
         QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
-        QCOMPARE(queueIcons(w_->下载框), (QList<int>{3, 0}));
+        QCOMPARE(queueIcons(w_->下载框), (QList<QueueIcon>{Queued, Registered}));
     }
 
     // A click on 提交 that gets through while the worker uploads starts nothing: no second
