@@ -4,6 +4,7 @@
 
 #include "core/programstate.h"
 #include "core/session.h"
+#include "submission/submittedtab.h"
 #include "submission/uploadqueue.h"
 #include "submission/uploadregistration.h"
 #include "wire/serverconnection.h"
@@ -18,9 +19,10 @@ namespace submission {
 
 void SubmissionWindow::setWorkingControlsEnabled(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{导入按钮, 提交, 清空, 选择夹1, 获取列表, 一级相同, 二级相同,
-                                                       三级相同, 删除按钮, 清空按钮, 类型相同, 返回})
+    for (QWidget *w : std::initializer_list<QWidget *>{导入按钮, 提交, 清空, 选择夹1, 一级相同, 二级相同, 三级相同,
+                                                       删除按钮, 清空按钮, 类型相同, 返回})
         w->setEnabled(enabled);
+    listTab_->setFetchEnabled(enabled);
 }
 
 void SubmissionWindow::registerUploads()

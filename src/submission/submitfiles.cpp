@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "submission/gridrules.h"
 #include "submission/submitchecks.h"
+#include "submission/submittedtab.h"
 #include "submission/uploadqueue.h"
 #include "submission/uploadworker.h"
 
@@ -37,7 +38,7 @@ void SubmissionWindow::submitFiles()
 {
     // One upload at a time: the confirmation runs window events, and while a submission or a
     // modify runs a click that gets through must not start another over the same upload state.
-    if (submissionRunning_ || modifyRunning_)
+    if (submissionRunning_ || listTab_->modifyRunning())
         return;
     // Nothing can reach the server any more: the status line already says to open the window
     // again, and a worker started now would wait on nothing.
@@ -64,7 +65,7 @@ void SubmissionWindow::submitFiles()
     if (!services_.prompts.question(this, kSubmitQuestionText, {}))
         return;
     // Asked again after the question, which ran window events.
-    if (submissionRunning_ || modifyRunning_)
+    if (submissionRunning_ || listTab_->modifyRunning())
         return;
 
     submissionRunning_ = true;
