@@ -59,6 +59,25 @@ QByteArray modifyAnnouncement(qint64 size, const char *name, int row, const QStr
     return gbk("QQCSWJ") + QByteArray::number(size) + gbk("QQCSWJ") + gbk(name) + gbk("QQCSWJ") + QByteArray::number(row)
         + gbk("QQCSWJ QQCSWJ QQCSWJ QQCSWJ") + number.toLatin1() + gbk("QQCSWJ几级审核QQCSWJ张老师");
 }
+
+// 张老师's file 作业.doc with the first-level status `first`, in the fetched list, and an edited
+// copy of it in TEMP whose upload the server never answers: 修改 on its row waits until the
+// wait runs out or the window closes.
+struct UnansweredModify {
+    QString number;
+    int row = -1;
+    QByteArray announcement; // what 修改 sends for the copy
+};
+bool openWithUnansweredModify(ListFixture &f, const QString &first, UnansweredModify &m)
+{
+    m.number = f.addFile(u"张老师"_s, u"作业.doc"_s, first, u"未发布"_s);
+    if (!f.open(u"张老师"_s) || !f.fetch() || !f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"))
+        return false;
+    m.row = f.rowOf(m.number);
+    m.announcement = modifyAnnouncement(6, "作业.doc", m.row, m.number);
+    f.server.silence(m.announcement);
+    return m.row > 0;
+}
 } // namespace
 
 class TestSubmittedWindow : public QObject {
@@ -319,18 +338,15 @@ private Q_SLOTS:
     void modifyHoldsOtherUploadsOff()
     {
         ListFixture f;
-        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未通过"_s, u"未发布"_s);
-        QVERIFY(f.open(u"张老师"_s));
-        QVERIFY(f.fetch());
-        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
-        f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
+        UnansweredModify m;
+        QVERIFY(openWithUnansweredModify(f, u"未通过"_s, m));
         f.timing.uploadRounds = 100;
         f.prompts.questionAnswers = {true};
         QList<bool> during;
         QTimer::singleShot(20, f.window.get(), [&] {
             during = {f.ui->修改->isEnabled(), f.ui->提交->isEnabled(), f.ui->选择夹1->isEnabled()};
         });
-        f.clickCell(f.rowOf(number), 1);
+        f.clickCell(m.row, 1);
         f.click(f.ui->修改);
         QCOMPARE(during, (QList<bool>{false, false, false}));
         QCOMPARE(f.prompts.texts().last(), u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s);
@@ -542,20 +558,15 @@ private Q_SLOTS:
     void modifyAgainDuringTheUploadDoesNothing()
     {
         ListFixture f;
-        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未审核"_s, u"未发布"_s);
-        QVERIFY(f.open(u"张老师"_s));
-        QVERIFY(f.fetch());
-        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
-        const int row = f.rowOf(number);
-        const QByteArray announcement = modifyAnnouncement(6, "作业.doc", row, number);
-        f.server.silence(announcement);
+        UnansweredModify m;
+        QVERIFY(openWithUnansweredModify(f, u"未审核"_s, m));
         f.timing.uploadRounds = 100;
         f.prompts.questionAnswers = {true, true};
         QTimer::singleShot(0, f.window.get(), [&] {
-            QVERIFY(f.waitForReceived(announcement));
+            QVERIFY(f.waitForReceived(m.announcement));
             Q_EMIT f.ui->修改->clicked();
         });
-        f.clickCell(row, 1);
+        f.clickCell(m.row, 1);
         f.click(f.ui->修改);
         QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s,
                                                  u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s}));
@@ -569,22 +580,17 @@ private Q_SLOTS:
     void closingLetsTheWindowsFilesGo()
     {
         ListFixture f;
-        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未审核"_s, u"未发布"_s);
-        QVERIFY(f.open(u"张老师"_s));
-        QVERIFY(f.fetch());
-        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
-        const int row = f.rowOf(number);
-        const QByteArray announcement = modifyAnnouncement(6, "作业.doc", row, number);
-        f.server.silence(announcement);
+        UnansweredModify m;
+        QVERIFY(openWithUnansweredModify(f, u"未审核"_s, m));
         f.prompts.questionAnswers = {true};
         const core::SubmissionSlots &slots = f.state->submission;
         bool openBeforeClose = false;
         QTimer::singleShot(0, f.window.get(), [&] {
-            QVERIFY(f.waitForReceived(announcement));
+            QVERIFY(f.waitForReceived(m.announcement));
             openBeforeClose = slots.submissionUpload.fileHandle && slots.submissionUpload.fileHandle->isOpen();
             f.window->close();
         });
-        f.clickCell(row, 1);
+        f.clickCell(m.row, 1);
         f.click(f.ui->修改);
         QVERIFY(openBeforeClose);
         QVERIFY(!f.window->isVisible());
@@ -597,7 +603,7 @@ private Q_SLOTS:
         QVERIFY(f.fetch());
         f.server.silence(gbk("下载开始≌1"));
         const qsizetype from = f.received().size();
-        f.clickCell(f.rowOf(number), 1);
+        f.clickCell(f.rowOf(m.number), 1);
         f.click(f.ui->打开文件);
         QVERIFY(f.server.waitForReceived(gbk("下载开始≌1"), 10000, from));
         QVERIFY(slots.submissionDownload.fileHandle);
