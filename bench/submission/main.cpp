@@ -8,6 +8,7 @@
 
 #include "platform/grid.h"
 #include "submission/submissionwindow.h"
+#include "support/submissioncontrols.h"
 #include "support/testfiles.h"
 #include "support/windowfixture.h"
 
@@ -92,11 +93,12 @@ int main(int argc, char **argv)
     figure("file_mib", double(size) / 1048576.0);
 
     submission::SubmissionWindow w(f.session(), f.services, f.state->submission, nullptr);
-    if (!testsupport::ProgramFixture::waitFor([&] { return w.选择夹1->isEnabled(); }))
+    const testsupport::SubmissionControls ui(w);
+    if (!testsupport::ProgramFixture::waitFor([&] { return ui.选择夹1->isEnabled(); }))
         return fail(QStringLiteral("no column tree"));
     f.prompts.openFilesAnswers << paths;
-    w.导入按钮->click();
-    platform::Grid *g = w.高级表格1;
+    ui.导入按钮->click();
+    platform::Grid *g = ui.高级表格1;
     for (int r = 1; r < g->gridRowCount(); ++r) {
         g->setCellText(r, 1, QStringLiteral("教学资源"));
         g->setCellText(r, 2, QStringLiteral("语文"));
@@ -108,13 +110,13 @@ int main(int argc, char **argv)
     f.prompts.questionAnswers = {true};
     QElapsedTimer t;
     t.start();
-    w.提交->click();
-    if (!runUntil([&] { return w.提交->isEnabled(); }, 600000))
+    ui.提交->click();
+    if (!runUntil([&] { return ui.提交->isEnabled(); }, 600000))
         return fail(QStringLiteral("the submission did not end"));
     const double seconds = double(t.nsecsElapsed()) / 1e9;
     int registered = 0;
-    for (int i = 0; i < w.下载框->topLevelItemCount(); ++i)
-        registered += w.下载框->topLevelItem(i)->text(2) == QStringLiteral("已上传并登记，OK！") ? 1 : 0;
+    for (int i = 0; i < ui.下载框->topLevelItemCount(); ++i)
+        registered += ui.下载框->topLevelItem(i)->text(2) == QStringLiteral("已上传并登记，OK！") ? 1 : 0;
     figure("registered", QString::number(registered));
     if (parser.isSet(shotOption))
         w.grab().save(parser.value(shotOption));

@@ -94,10 +94,15 @@ Round submittedRound(core::ProgramState &state, const core::Services &services, 
     Round r{};
     submission::SubmissionWindow window(state.session, services, state.submission, nullptr);
     window.show();
-    window.选择夹1->setEnabled(true);
-    window.选择夹1->setCurrentIndex(1);
+    // The controls by their names, as a user's tools find them.
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("选择夹1"));
+    auto *shown = window.findChild<platform::Grid *>(QStringLiteral("显示表格"));
+    if (!tabs || !shown)
+        qFatal("bench_submittedlist: the window has no 选择夹1 or 显示表格");
+    tabs->setEnabled(true);
+    tabs->setCurrentIndex(1);
     QApplication::processEvents();
-    platform::Grid &list = *window.显示表格;
+    platform::Grid &list = *shown;
     r.fill = seconds([&] {
         window.submissionReceiveHandler(wire::Arrival{1, reply});
         QApplication::processEvents();

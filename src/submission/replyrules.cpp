@@ -1,7 +1,6 @@
 #include "submission/replyrules.h"
 
 #include "core/webpage.h"
-#include "core/reviewwords.h"
 
 #include "wire/gbk.h"
 #include "wire/protocol.h"
@@ -27,8 +26,6 @@ std::optional<int> truncatedNumber(const QByteArray &field)
 }
 } // namespace
 
-quint32 statusColour(const QString &status) { return status == core::kRejected ? kRed : kBlack; }
-
 SubmittedListFill submittedListFill(const QByteArray &text)
 {
     SubmittedListFill fill;
@@ -42,8 +39,8 @@ SubmittedListFill submittedListFill(const QByteArray &text)
         row.row = record.row;
         for (int k = 0; k < kSubmittedColumns; ++k)
             row.cells << wire::fromGbk(record.fields.at(k));
-        row.firstLevelColour = statusColour(row.cells.at(4));
-        row.secondLevelColour = statusColour(row.cells.at(5));
+        row.firstLevelColour = core::statusColour(row.cells.at(4), core::StatusPalette::RejectedOnly);
+        row.secondLevelColour = core::statusColour(row.cells.at(5), core::StatusPalette::RejectedOnly);
         fill.rows.append(row);
     }
     return fill;

@@ -4,6 +4,7 @@
 // answer, the published-page address and the upload abort words.
 #include "submission/gridrules.h"
 
+#include "core/listfill.h"
 #include "wire/lists.h"
 
 #include <QByteArray>
@@ -16,20 +17,16 @@
 namespace submission {
 
 constexpr int kSubmittedColumns = 12;
-constexpr quint32 kRed = 0x0000FF;  // Windows colour value
-constexpr quint32 kBlack = 0;
-
-// A review status is drawn red when it is "未通过", black otherwise.
-quint32 statusColour(const QString &status);
 
 // "YJLB": the exact empty form, a list to ask for again, or the rows to write. Row r of the
 // grid gets `cells` (the twelve fields as text) with the two status colours; rows whose record
-// was too short are not listed and keep what the clearing left.
+// was too short are not listed and keep what the clearing left. A status is drawn red when it
+// is "未通过", black otherwise.
 struct SubmittedRow {
     int row = 0;
     QStringList cells;
-    quint32 firstLevelColour = kBlack;
-    quint32 secondLevelColour = kBlack;
+    quint32 firstLevelColour = core::kStatusBlack;
+    quint32 secondLevelColour = core::kStatusBlack;
 };
 struct SubmittedListFill {
     wire::ListCheck check = wire::ListCheck::Invalid;

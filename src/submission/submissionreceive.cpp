@@ -1,27 +1,21 @@
 // The submission window's receive handler: one table of tests in the window's order, and one
-// small handler for each.
+// small handler for each. The replies to the submitted-files tab's requests go on to the tab.
 #include "submission/submissionwindow.h"
 
 #include "core/programstate.h"
 #include "core/services.h"
 #include "core/session.h"
-#include "core/tempdownload.h"
-#include "platform/grid.h"
 #include "platform/prompts.h"
-#include "platform/shell.h"
 #include "submission/replyrules.h"
-#include "submission/submittedlist.h"
-#include "submission/submittedrequests.h"
+#include "submission/submittedtab.h"
 #include "submission/uploadqueue.h"
 #include "wire/gbk.h"
-#include "wire/lists.h"
 #include "wire/protocol.h"
 #include "wire/serverconnection.h"
 #include "wire/transfer.h"
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -30,22 +24,23 @@ namespace submission {
 void SubmissionWindow::buildReplyTable()
 {
     using wire::Reply;
-    replies_.prefix(QByteArrayLiteral("QQXZWJ"), [this](const Reply &r) { takeDownloadHeader(r); })
+    SubmittedFilesTab *tab = listTab_;
+    replies_.prefix(QByteArrayLiteral("QQXZWJ"), [tab](const Reply &r) { tab->takeDownloadHeader(r); })
         .when([](const Reply &r) { return wire::isDownloadChunk(r.bytes()); },
-              [this](const Reply &r) { takeDownloadChunk(r); })
+              [tab](const Reply &r) { tab->takeDownloadChunk(r); })
         .word(wire::gbk("开始传送"), [this](const Reply &) { takeNextChunkWord(); })
         .word(wire::gbk("重新传送"), [this](const Reply &) { takeResendWord(); })
         .word(wire::gbk("传送完成"), [this](const Reply &) { takeFinishedWord(); })
         .when([](const Reply &r) { return wire::isUploadAbortWord(r.field(1), true); },
               [this](const Reply &r) { takeAbortWord(r.field(1)); })
         .word(QByteArrayLiteral("DJCG"), [this](const Reply &r) { takeRegistrationDone(r); })
-        .word(QByteArrayLiteral("YJLB"), [this](const Reply &r) { fillSubmittedList(r); })
+        .word(QByteArrayLiteral("YJLB"), [tab](const Reply &r) { tab->fillSubmittedList(r); })
         .word(QByteArrayLiteral("LMLB"), [this](const Reply &r) { fillColumnTable(r); })
-        .word(QByteArrayLiteral("SCCG"), [this](const Reply &r) { takeDeletionDone(r); })
+        .word(QByteArrayLiteral("SCCG"), [tab](const Reply &r) { tab->takeDeletionDone(r); })
         .word(QByteArrayLiteral("DJCF"), [this](const Reply &) { takeRegistrationRepeat(); })
         .word(QByteArrayLiteral("WJSFCZ"), [this](const Reply &r) { takeExistsAnswer(r); })
-        .word(QByteArrayLiteral("FBWZ"), [this](const Reply &r) { takePageAddress(r); })
-        .word(QByteArrayLiteral("NEWMSG"), [this](const Reply &r) { takeRowRefresh(r); });
+        .word(QByteArrayLiteral("FBWZ"), [tab](const Reply &r) { tab->takePageAddress(r); })
+        .word(QByteArrayLiteral("NEWMSG"), [tab](const Reply &r) { tab->takeRowRefresh(r); });
 }
 
 void SubmissionWindow::submissionReceiveHandler(const wire::Arrival &arrival)
@@ -53,27 +48,6 @@ void SubmissionWindow::submissionReceiveHandler(const wire::Arrival &arrival)
     replies_.dispatch(wire::fetchArrival(arrival, true));
     // A slot the upload worker waits on may have changed: it looks at once, not at its next poll.
     wakeUploadWorker();
-}
-
-// ---- downloads ----
-
-void SubmissionWindow::takeDownloadHeader(const wire::Reply &reply)
-{
-    const wire::HeaderResult result = wire::beginDownload(slots_.submissionDownload, *slots_.submissionConnection,
-                                                          services_.tempFolder(), reply.text());
-    if (result == wire::HeaderResult::Ignored)
-        return;
-    // Every header of three parts resets the bar, also one whose file cannot be opened.
-    进度条2->setValue(0);
-    if (result == wire::HeaderResult::NameTooLong)
-        services_.prompts.message(this, core::downloadNameTooLongText());
-}
-
-void SubmissionWindow::takeDownloadChunk(const wire::Reply &reply)
-{
-    wire::DownloadState &d = slots_.submissionDownload;
-    core::showDownloadChunk(wire::receiveDownloadChunk(d, *slots_.submissionConnection, reply.bytes()), d, *进度条2,
-                            services_);
 }
 
 // ---- uploads ----
@@ -173,7 +147,7 @@ void SubmissionWindow::takeRegistrationDone(const wire::Reply &reply)
     for (const int index : registeredItems(reply.fields()))
         if (QTreeWidgetItem *item = registrationItems_.contains(index) ? 下载框->topLevelItem(index) : nullptr) {
             item->setText(kQueueState, kStateRegistered);
-            setItemIcon(item, kIconRegistered);
+            setQueueIcon(*item, QueueIcon::Registered);
         }
     finishSubmission();
 }
@@ -194,31 +168,7 @@ void SubmissionWindow::takeExistsAnswer(const wire::Reply &reply)
         slots_.existsReply.store(wire::fromGbk(a->key), wire::fromGbk(a->flag));
 }
 
-// ---- lists ----
-
-void SubmissionWindow::fillSubmittedList(const wire::Reply &reply)
-{
-    const wire::ListCheck check = wire::verifyListReply(reply.text(), wire::ListKind::SubmittedFiles);
-    if (check == wire::ListCheck::Invalid) {
-        slots_.submissionConnection->sendText(
-            wire::commandText(QByteArrayLiteral("YJ"), {wire::toGbk(session_.currentUserName())}));
-        return;
-    }
-    if (check == wire::ListCheck::Empty) {
-        显示表格->setGridRowCount(1);
-    } else {
-        状态1->setText(QStringLiteral("正在获取列表，请稍后……"));
-        fillSubmittedRows(*显示表格, wire::listPayload(reply.text()));
-    }
-    状态1->setText(QStringLiteral("共") + QString::number(显示表格->gridRowCount() - 1)
-                   + QStringLiteral("条记录。单击表头可排序。"));
-    显示表格1->hide();
-    for (QPushButton *b : listButtons())
-        b->setEnabled(true);
-    if (modifyRunning_)
-        setModifyControlsEnabled(false); // the modify still holds the upload state
-    显示表格->redraw();
-}
+// ---- the column tree ----
 
 void SubmissionWindow::fillColumnTable(const wire::Reply &reply)
 {
@@ -230,64 +180,7 @@ void SubmissionWindow::fillColumnTable(const wire::Reply &reply)
     session_.setColumnTable(*table);
     状态->setText(QStringLiteral("更新栏目成功！"));
     选择夹1->setEnabled(true);
-    if (modifyRunning_)
-        setModifyControlsEnabled(false); // the modify still holds the upload state
-}
-
-// ---- deletion ----
-
-void SubmissionWindow::requestDeletion(int row)
-{
-    if (row < 1 || row >= 显示表格->gridRowCount())
-        return;
-    const QString number = 显示表格->cellText(row, 0);
-    pendingDeletions_.append({row, number});
-    slots_.submissionConnection->sendText(
-        wire::commandText(QByteArrayLiteral("SCWJ"), {wire::toGbk(number), QByteArray::number(row)}));
-}
-
-void SubmissionWindow::takeDeletionDone(const wire::Reply &reply)
-{
-    const std::optional<int> answered = deletedRowField(reply.fields());
-    if (!answered)
-        return;
-    // The oldest deletion asked with that row: the server answers in order.
-    qsizetype asked = -1;
-    for (qsizetype i = 0; i < pendingDeletions_.size() && asked < 0; ++i)
-        if (pendingDeletions_.at(i).first == *answered)
-            asked = i;
-    if (asked < 0)
-        return;
-    const QString fileNumber = pendingDeletions_.takeAt(asked).second;
-    QStringList numbers;
-    for (int r = 0; r < 显示表格->gridRowCount(); ++r)
-        numbers << 显示表格->cellText(r, 0);
-    const int row = rowToDelete(numbers, *answered, fileNumber);
-    if (row < 1)
-        return;
-    services_.prompts.message(this, QStringLiteral("文件名为：") + 显示表格->cellText(row, 1)
-                                        + QStringLiteral(" 的文件和记录都已删除！"));
-    显示表格->deleteGridRow(row);
-    状态1->setText(QStringLiteral("共") + QString::number(显示表格->gridRowCount() - 1) + QStringLiteral("条记录"));
-}
-
-// ---- page and row refresh ----
-
-void SubmissionWindow::takePageAddress(const wire::Reply &reply)
-{
-    const std::optional<QString> address = publishedPageAddress(reply.fields());
-    if (!address || !services_.shell.openUrl(*address))
-        services_.prompts.message(this, QStringLiteral("打开失败！"));
-}
-
-void SubmissionWindow::takeRowRefresh(const wire::Reply &reply)
-{
-    if (reply.fieldCount() != 14)
-        return;
-    // While a refresh waits, only the answer for its file ends the wait.
-    if (refreshAwaited_ && !refreshNamesFile(reply.text(), *refreshAwaited_))
-        return;
-    slots_.rowRefreshReply.store(reply.text());
+    listTab_->keepModifyHold();
 }
 
 } // namespace submission

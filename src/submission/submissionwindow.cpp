@@ -10,6 +10,7 @@
 #include "submission/gridrules.h"
 #include "submission/importrules.h"
 #include "submission/layoutrules.h"
+#include "submission/submittedtab.h"
 #include "submission/uploadworker.h"
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
@@ -71,20 +72,20 @@ SubmissionWindow::SubmissionWindow(core::Session &session, const core::Services 
     选择夹1 = named(new QTabWidget(this), "选择夹1");
     选择夹1->setGeometry(10, 7, 1254, 625);
     auto *importPage = new QWidget;
-    auto *listPage = new QWidget;
     选择夹1->addTab(importPage, QStringLiteral("导入新文件"));
-    选择夹1->addTab(listPage, QStringLiteral("已提交文件"));
     buildImportTab(importPage);
-    buildListTab(listPage);
 
-    // Over the tab pages, not on them: the tab control's disabled state does not reach them.
-    显示表格 = named(new platform::Grid(this), "显示表格");
-    buildListGrid(显示表格, "显示表格");
-    显示表格1 = named(new platform::Grid(this), "显示表格1");
-    buildListGrid(显示表格1, "显示表格1");
+    // Over the tab pages, not on them, and over the list the second tab draws there.
     进度条2 = greenBar(this, "进度条2", QRect(464, 320, 214, 12));
-    显示表格->hide();
-    显示表格1->hide();
+    listTab_ = new SubmittedFilesTab(session_, services_, slots_,
+                                     {.overlayParent = this,
+                                      .uploadBar = 进度条1,
+                                      .transferBar = 进度条2,
+                                      .uploadStarters = {提交, 选择夹1},
+                                      .submissionRunning = [this] { return submissionRunning_; }});
+    选择夹1->addTab(listTab_, QStringLiteral("已提交文件"));
+    connect(listTab_, &SubmittedFilesTab::leaveRequested, this, &SubmissionWindow::leaveSubmissionWindow);
+    进度条2->raise();
     进度条2->hide();
 
     时钟1 = named(new QTimer(this), "时钟1");
@@ -92,7 +93,6 @@ SubmissionWindow::SubmissionWindow(core::Session &session, const core::Services 
     connect(时钟1, &QTimer::timeout, this, &SubmissionWindow::submissionDownloadWatchdog);
     时钟1->start();
     connect(选择夹1, &QTabWidget::currentChanged, this, &SubmissionWindow::onSubmissionTabChanged);
-    connectSubmittedList();
 
     buildReplyTable();
     connectUploadPipeline();
@@ -158,28 +158,6 @@ void SubmissionWindow::buildImportTab(QWidget *page)
     connect(高级表格1, &platform::Grid::valueCommitted, this, &SubmissionWindow::validateEditedCell);
 }
 
-void SubmissionWindow::buildListTab(QWidget *page)
-{
-    状态1 = core::plainLabel(page, "状态1", QStringLiteral("……"), QRect(118, 24, 776, 32));
-    外形框2 = named(new QFrame(page), "外形框2");
-    外形框2->setGeometry(1119, 64, 126, 544);
-    获取列表 = core::formButton(外形框2, "获取列表", QStringLiteral("获取列表"), QRect(15, 200, 95, 35));
-    打开文件 = core::formButton(外形框2, "打开文件", QStringLiteral("打开文件"), QRect(15, 256, 95, 35));
-    修改 = core::formButton(外形框2, "修改", QStringLiteral("提交修改"), QRect(15, 312, 95, 35));
-    打开网页 = core::formButton(外形框2, "打开网页", QStringLiteral("打开网页"), QRect(15, 368, 95, 35));
-    删除文件 = core::formButton(外形框2, "删除文件", QStringLiteral("删除文件"), QRect(15, 424, 95, 35));
-    按钮1 = core::formButton(外形框2, "按钮1", QStringLiteral("返    回"), QRect(15, 480, 95, 35));
-    connect(按钮1, &QPushButton::clicked, this, &SubmissionWindow::leaveSubmissionWindow);
-}
-
-void SubmissionWindow::buildListGrid(platform::Grid *grid, const char *)
-{
-    grid->setGeometry(19, 72, 1101, 552);
-    grid->setGridColumnCount(13); // the form's thirteenth column stays untitled and empty
-    grid->setGridRowCount(1);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
-
 void SubmissionWindow::onSubmissionWindowCreated()
 {
     // The import grid: drop-downs, widths, titles, the fixed items.
@@ -196,15 +174,6 @@ void SubmissionWindow::onSubmissionWindowCreated()
     高级表格1->setDropDownItems(kTypeColumn, publishTypes());
     高级表格1->setDropDownItems(kReviewerColumn, session_.firstLevelReviewers());
     高级表格1->setDropDownItems(kPermissionColumn, {QStringLiteral("公开"), QStringLiteral("专家")});
-
-    // Both list grids, their review columns chosen by the review mode read now.
-    const QStringList titles = submittedListTitles(session_.reviewMode());
-    const QList<int> widths = submittedListWidths(session_.reviewMode());
-    for (platform::Grid *grid : {显示表格, 显示表格1})
-        for (int c = 0; c < titles.size(); ++c) {
-            grid->setGridColumnWidth(c, widths.at(c));
-            grid->setCellText(0, c, titles.at(c));
-        }
 
     // Disabled before the connection is made, so that no column tree can arrive first and be
     // undone by this step.
@@ -252,23 +221,15 @@ void SubmissionWindow::layoutForScreenWidth(int screenWidth)
 {
     if (!isNarrowScreen(screenWidth))
         return;
-    for (QWidget *w : std::initializer_list<QWidget *>{显示表格, 显示表格1, 下载框, 高级表格1})
+    listTab_->layoutForNarrowScreen();
+    for (QWidget *w : std::initializer_list<QWidget *>{下载框, 高级表格1})
         w->resize(850, w->height());
     外形框1->move(880, 外形框1->y());
-    外形框2->move(880, 外形框2->y());
 }
 
 void SubmissionWindow::onSubmissionTabChanged()
 {
-    if (选择夹1->currentIndex() == 0) {
-        显示表格->hide();
-    } else {
-        显示表格->show();
-        显示表格->raise();
-        if (显示表格1->isVisible())
-            显示表格1->raise(); // a fetch's cover stays over the list
-        进度条2->raise();      // and a download's bar over both
-    }
+    listTab_->showList(选择夹1->currentIndex() != 0);
 }
 
 void SubmissionWindow::submissionDownloadWatchdog() { slots_.submissionDownload.active = false; }
@@ -308,7 +269,7 @@ void SubmissionWindow::onSubmissionWindowMayClose()
     wire::abandonUploadWaits(slots_.submissionUpload);
     wire::releaseDownload(slots_.submissionDownload);
     // Nobody acts on the end of a modify any more (its wait returns without touching the window).
-    modifyRunning_ = false;
+    listTab_->forgetModify();
     slots_.secondBarMode = false;
 }
 
@@ -337,7 +298,7 @@ void SubmissionWindow::onConnectionLost()
     }
     // A modify wait and a row refresh see the loss themselves and end.
     状态->setText(core::connectionLostText());
-    状态1->setText(core::connectionLostText());
+    listTab_->showStatus(core::connectionLostText());
 }
 
 void SubmissionWindow::endSubmissionOnLostConnection()

@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "submission/gridrules.h"
 #include "submission/submitchecks.h"
+#include "submission/submittedtab.h"
 #include "submission/uploadqueue.h"
 #include "submission/uploadworker.h"
 
@@ -37,7 +38,7 @@ void SubmissionWindow::submitFiles()
 {
     // One upload at a time: the confirmation runs window events, and while a submission or a
     // modify runs a click that gets through must not start another over the same upload state.
-    if (submissionRunning_ || modifyRunning_)
+    if (submissionRunning_ || listTab_->modifyRunning())
         return;
     // Nothing can reach the server any more: the status line already says to open the window
     // again, and a worker started now would wait on nothing.
@@ -64,7 +65,7 @@ void SubmissionWindow::submitFiles()
     if (!services_.prompts.question(this, kSubmitQuestionText, {}))
         return;
     // Asked again after the question, which ran window events.
-    if (submissionRunning_ || modifyRunning_)
+    if (submissionRunning_ || listTab_->modifyRunning())
         return;
 
     submissionRunning_ = true;
@@ -73,7 +74,7 @@ void SubmissionWindow::submitFiles()
     for (const QStringList &row : std::as_const(rows)) {
         const QueueItem item = queueItem(row);
         auto *entry = new QTreeWidgetItem(下载框, item.columns());
-        setItemIcon(entry, item.icon);
+        setQueueIcon(*entry, item.icon);
     }
     状态->setText(kStatusSubmitting);
     startUploadWorker();
@@ -87,7 +88,7 @@ QList<QueueItem> SubmissionWindow::queueItems() const
         QStringList columns;
         for (int c = 0; c < kQueueColumns; ++c)
             columns << entry->text(c);
-        items << QueueItem::fromColumns(columns, itemIcon(entry));
+        items << QueueItem::fromColumns(columns, queueIcon(*entry));
     }
     return items;
 }
@@ -95,11 +96,11 @@ QList<QueueItem> SubmissionWindow::queueItems() const
 void SubmissionWindow::startUploadWorker()
 {
     UploadWorker::View view{
-        [this](int item, const QString &state, int icon) {
+        [this](int item, const QString &state, QueueIconChange icon) {
             if (QTreeWidgetItem *entry = 下载框->topLevelItem(item)) {
                 entry->setText(kQueueState, state);
-                if (icon >= 0)
-                    setItemIcon(entry, icon);
+                if (icon)
+                    setQueueIcon(*entry, *icon);
             }
         },
         [this](const QString &text) { 状态->setText(text); },

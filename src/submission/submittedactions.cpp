@@ -1,6 +1,6 @@
 // The submitted-files tab: fetching the list, its header click and selection, and the actions on
 // the cursor row (modify, delete, open, published page).
-#include "submission/submissionwindow.h"
+#include "submission/submittedtab.h"
 
 #include "core/programstate.h"
 #include "core/services.h"
@@ -24,20 +24,19 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <utility>
 
 namespace submission {
 
-void SubmissionWindow::connectSubmittedList()
+void SubmittedFilesTab::connectSubmittedList()
 {
-    connect(获取列表, &QPushButton::clicked, this, &SubmissionWindow::requestSubmittedList);
-    connect(打开文件, &QPushButton::clicked, this, &SubmissionWindow::requestDownload);
-    connect(修改, &QPushButton::clicked, this, &SubmissionWindow::modifySubmittedFile);
-    connect(打开网页, &QPushButton::clicked, this, &SubmissionWindow::openPublishedPage);
-    connect(删除文件, &QPushButton::clicked, this, &SubmissionWindow::deleteSubmittedFile);
-    connect(显示表格, &platform::Grid::headerClicked, this, &SubmissionWindow::onSubmittedHeaderClicked);
+    connect(获取列表, &QPushButton::clicked, this, &SubmittedFilesTab::requestSubmittedList);
+    connect(打开文件, &QPushButton::clicked, this, &SubmittedFilesTab::requestDownload);
+    connect(修改, &QPushButton::clicked, this, &SubmittedFilesTab::modifySubmittedFile);
+    connect(打开网页, &QPushButton::clicked, this, &SubmittedFilesTab::openPublishedPage);
+    connect(删除文件, &QPushButton::clicked, this, &SubmittedFilesTab::deleteSubmittedFile);
+    connect(显示表格, &platform::Grid::headerClicked, this, &SubmittedFilesTab::onSubmittedHeaderClicked);
     // A click anywhere in a row selects the whole row: the cursor's move is the grid's first
     // notification of it. Selecting leaves the cursor where it is, so it never comes back here.
     connect(显示表格, &platform::Grid::cursorMoved, this, [this] {
@@ -53,33 +52,33 @@ void SubmissionWindow::connectSubmittedList()
     connect(显示表格, &platform::Grid::cellDoubleClickedAt, this, [this] { requestDownload(); });
 }
 
-QList<QPushButton *> SubmissionWindow::listButtons() const { return {获取列表, 打开文件, 修改, 打开网页, 删除文件}; }
+QList<QPushButton *> SubmittedFilesTab::listButtons() const { return {获取列表, 打开文件, 修改, 打开网页, 删除文件}; }
 
-void SubmissionWindow::requestSubmittedList()
+void SubmittedFilesTab::requestSubmittedList()
 {
     slots_.submissionConnection->sendText(
         wire::commandText(QByteArrayLiteral("YJ"), {wire::toGbk(session_.currentUserName())}));
     显示表格1->show();
     显示表格1->raise();
-    进度条2->raise(); // a download's bar stays in sight
+    window_.transferBar->raise(); // a download's bar stays in sight
     for (QPushButton *b : listButtons())
         b->setEnabled(false);
 }
 
-void SubmissionWindow::onSubmittedHeaderClicked(int column)
+void SubmittedFilesTab::onSubmittedHeaderClicked(int column)
 {
     submission::onSubmittedHeaderClicked(*显示表格, column, slots_.submittedSortAscending);
 }
 
-void SubmissionWindow::showSelectedFileName()
+void SubmittedFilesTab::showSelectedFileName()
 {
     if (const auto text = selectedFileNameText(*显示表格))
         状态1->setText(*text);
 }
 
-void SubmissionWindow::selectCursorRow() { submission::selectCursorRow(*显示表格); }
+void SubmittedFilesTab::selectCursorRow() { submission::selectCursorRow(*显示表格); }
 
-void SubmissionWindow::refreshRow(const QString &fileNumber, int gridRow)
+void SubmittedFilesTab::refreshRow(const QString &fileNumber, int gridRow)
 {
     // Only the answer for this row's file is taken (the receive handler looks): an earlier
     // refresh that timed out may still be answered while this one waits.
@@ -94,10 +93,10 @@ void SubmissionWindow::refreshRow(const QString &fileNumber, int gridRow)
         writeRefreshedRow(*显示表格, gridRow, *refreshed);
 }
 
-void SubmissionWindow::modifySubmittedFile()
+void SubmittedFilesTab::modifySubmittedFile()
 {
     const auto cursor = cursorDataRow(*显示表格);
-    if (!cursor || submissionRunning_)
+    if (!cursor || window_.submissionRunning())
         return;
     // One upload at a time over the window's upload state. Taken before anything is asked or
     // sent and held until the end has been acted on: the question and the wait run window
@@ -110,11 +109,11 @@ void SubmissionWindow::modifySubmittedFile()
         endModify();
 }
 
-bool SubmissionWindow::uploadEditedCopy(wire::UploadTurn &turn, int r)
+bool SubmittedFilesTab::uploadEditedCopy(wire::UploadTurn &turn, int r)
 {
     refreshRow(显示表格->cellText(r, kFileNumberColumn), r);
     if (显示表格->cellText(r, kFirstStatusColumn) == core::kApproved) {
-        services_.prompts.message(this, QStringLiteral("文件已通过，不能修改！"));
+        services_.prompts.message(window(), QStringLiteral("文件已通过，不能修改！"));
         return true;
     }
     // The file this modify is about, taken now: the question and the upload run window events,
@@ -122,7 +121,7 @@ bool SubmissionWindow::uploadEditedCopy(wire::UploadTurn &turn, int r)
     const QString number = 显示表格->cellText(r, kFileNumberColumn);
     const QString name = 显示表格->cellText(r, kFileNameColumn);
     const bool wasRejected = 显示表格->cellText(r, kFirstStatusColumn) == core::kRejected;
-    if (!services_.prompts.question(this, modifyQuestion(name), QString()))
+    if (!services_.prompts.question(window(), modifyQuestion(name), QString()))
         return true;
 
     wire::UploadState &upload = slots_.submissionUpload;
@@ -132,7 +131,7 @@ bool SubmissionWindow::uploadEditedCopy(wire::UploadTurn &turn, int r)
     const QString path = localCopyPath(services_.tempFolder(), name);
     const QFileInfo copy(path);
     if (path.isEmpty() || !copy.isFile()) {
-        services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
+        services_.prompts.message(window(), uploadFailedText(name), uploadFailedTitle());
         return true;
     }
     const QString user = session_.currentUserName();
@@ -141,10 +140,10 @@ bool SubmissionWindow::uploadEditedCopy(wire::UploadTurn &turn, int r)
     if (!wire::announceUpload(upload, *slots_.submissionConnection, path,
                               modifyAnnouncement(copy.size(), name, r, number, user))) {
         slots_.secondBarMode = false;
-        services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
+        services_.prompts.message(window(), uploadFailedText(name), uploadFailedTitle());
         return true;
     }
-    进度条1->show(); // hidden by an abort word of an earlier upload
+    window_.uploadBar->show(); // hidden by an abort word of an earlier upload
     const wire::UploadWaitEnd end = turn.wait(*slots_.submissionConnection, services_.timing);
     // Closed meanwhile: the close has let the file go, and nobody waits for the answer.
     if (end == wire::UploadWaitEnd::Abandoned)
@@ -156,8 +155,8 @@ bool SubmissionWindow::uploadEditedCopy(wire::UploadTurn &turn, int r)
     case ModifyOutcome::Silent:
         break;
     case ModifyOutcome::Succeeded:
-        进度条1->setValue(0);
-        services_.prompts.message(this, uploadSucceededText(name), uploadSucceededTitle());
+        window_.uploadBar->setValue(0);
+        services_.prompts.message(window(), uploadSucceededText(name), uploadSucceededTitle());
         if (wasRejected)
             slots_.submissionConnection->sendText(backIntoReviewRequest(number, r));
         break;
@@ -165,54 +164,66 @@ bool SubmissionWindow::uploadEditedCopy(wire::UploadTurn &turn, int r)
         // Also a lost connection: the server may not have the file. A server that goes on
         // after a time-out finds no file, and nothing more is sent.
         wire::closeUploadFile(upload);
-        services_.prompts.message(this, uploadFailedText(name), uploadFailedTitle());
+        services_.prompts.message(window(), uploadFailedText(name), uploadFailedTitle());
         break;
     }
     return true;
 }
 
-void SubmissionWindow::setModifyControlsEnabled(bool enabled)
+void SubmittedFilesTab::setModifyControlsEnabled(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{修改, 提交, 选择夹1})
+    QList<QWidget *> controls{修改};
+    controls += window_.uploadStarters;
+    for (QWidget *w : std::as_const(controls))
         if (w->isEnabled() != enabled)
             w->setEnabled(enabled);
 }
 
-void SubmissionWindow::endModify()
+void SubmittedFilesTab::endModify()
 {
     modifyRunning_ = false;
     slots_.secondBarMode = false;
     setModifyControlsEnabled(true);
 }
 
-void SubmissionWindow::deleteSubmittedFile()
+void SubmittedFilesTab::deleteSubmittedFile()
 {
     const auto cursor = cursorDataRow(*显示表格);
     if (!cursor)
         return;
     if (显示表格->cellText(*cursor, kFirstStatusColumn) == core::kApproved) {
-        services_.prompts.message(this, QStringLiteral("已通过文件不能删除"));
+        services_.prompts.message(window(), QStringLiteral("已通过文件不能删除"));
         return;
     }
     const int r = *cursor;
-    if (!services_.prompts.question(this, QStringLiteral("确定要删除服务器上的文件和记录吗？"), QStringLiteral("询问")))
+    if (!services_.prompts.question(window(), QStringLiteral("确定要删除服务器上的文件和记录吗？"), QStringLiteral("询问")))
         return;
     requestDeletion(r);
 }
 
-void SubmissionWindow::openPublishedPage()
+void SubmittedFilesTab::requestDeletion(int row)
+{
+    if (row < 1 || row >= 显示表格->gridRowCount())
+        return;
+    const QString number = 显示表格->cellText(row, 0);
+    pendingDeletions_.append({row, number});
+    slots_.submissionConnection->sendText(
+        wire::commandText(QByteArrayLiteral("SCWJ"), {wire::toGbk(number), QByteArray::number(row)}));
+}
+
+void SubmittedFilesTab::openPublishedPage()
 {
     const auto cursor = cursorDataRow(*显示表格);
     if (!cursor)
         return;
     if (显示表格->cellText(*cursor, kPublishStateColumn) != QStringLiteral("已发布")) {
-        services_.prompts.message(this, QStringLiteral("文件还未发布!"));
+        services_.prompts.message(window(), QStringLiteral("文件还未发布!"));
         return;
     }
     slots_.submissionConnection->sendText(publishedPageRequest(显示表格->cellText(*cursor, kFileNumberColumn)));
 }
 
-void SubmissionWindow::requestDownload()
+void SubmittedFilesTab::requestDownload()
 {
     const auto cursor = cursorDataRow(*显示表格);
     if (!cursor)
@@ -223,10 +234,10 @@ void SubmissionWindow::requestDownload()
                                     显示表格->cellText(r, kLevel3Column), name);
     const QByteArray request =
         downloadRequest(path, 显示表格->cellText(r, kFileNumberColumn), session_.currentUserName());
-    if (core::requestTempDownload(slots_.submissionDownload, *slots_.submissionConnection, services_, this, name,
+    if (core::requestTempDownload(slots_.submissionDownload, *slots_.submissionConnection, services_, window(), name,
                                   request)) {
-        进度条2->show();
-        进度条2->raise();
+        window_.transferBar->show();
+        window_.transferBar->raise();
     }
 }
 

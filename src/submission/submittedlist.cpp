@@ -2,7 +2,6 @@
 
 #include "core/headersort.h"
 #include "core/listfill.h"
-#include "core/reviewwords.h"
 #include "platform/grid.h"
 #include "wire/gbk.h"
 #include "wire/lists.h"
@@ -12,11 +11,9 @@
 namespace submission {
 
 namespace {
-constexpr quint32 kRed = 0x0000FF;
-constexpr quint32 kBlack = 0;
+// The submitter's list draws only "未通过" in colour.
+constexpr core::StatusPalette kPalette = core::StatusPalette::RejectedOnly;
 } // namespace
-
-quint32 reviewStatusColour(QStringView status) { return status == core::kRejected ? kRed : kBlack; }
 
 void fillSubmittedRows(platform::Grid &grid, const QByteArray &payload)
 {
@@ -26,7 +23,7 @@ void fillSubmittedRows(platform::Grid &grid, const QByteArray &payload)
                         .clearedColumns = kPublishTimeColumn + 1,
                         .writtenFields = kListColumns,
                         .statusColumns = {kFirstStatusColumn, kSecondStatusColumn},
-                        .palette = core::StatusPalette::RejectedOnly});
+                        .palette = kPalette});
 }
 
 void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &submittedSortAscending)
@@ -34,7 +31,7 @@ void onSubmittedHeaderClicked(platform::Grid &grid, int clickedColumn, bool &sub
     core::sortByHeaderClick(grid, clickedColumn, submittedSortAscending,
                             {.numbersColumn = kFileNameColumn,
                              .statusColumns = {kFirstStatusColumn, kSecondStatusColumn},
-                             .palette = core::StatusPalette::RejectedOnly});
+                             .palette = kPalette});
 }
 
 std::optional<QString> selectedFileNameText(const platform::Grid &grid)
@@ -72,8 +69,8 @@ std::optional<RefreshedRow> refreshedRow(const QByteArray &reply)
     RefreshedRow out;
     for (int c = 1; c < kListColumns; ++c)
         out.cells.append({c, wire::fromGbk(wire::replyField(f, kFieldOfColumn[c]))});
-    out.firstStatusColour = reviewStatusColour(wire::fromGbk(wire::replyField(f, 5)));
-    out.secondStatusColour = reviewStatusColour(wire::fromGbk(wire::replyField(f, 7)));
+    out.firstStatusColour = core::statusColour(wire::fromGbk(wire::replyField(f, 5)), kPalette);
+    out.secondStatusColour = core::statusColour(wire::fromGbk(wire::replyField(f, 7)), kPalette);
     return out;
 }
 

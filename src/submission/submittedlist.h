@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 #include <utility>
@@ -29,9 +28,6 @@ enum SubmittedColumn {
     kLevel3Column = 11,
     kListColumns = 12,
 };
-
-// A review status is drawn red (Windows colour value 0x0000FF) when it is "未通过", else black.
-quint32 reviewStatusColour(QStringView status);
 
 // Fills the list from the payload of an accepted "YJLB" reply: the row count from the reply,
 // columns 0 to 8 of every data row emptied, each record of at least 12 fields written into its

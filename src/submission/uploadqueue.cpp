@@ -2,6 +2,10 @@
 
 #include "core/typedtext.h"
 
+#include <QApplication>
+#include <QStyle>
+#include <QTreeWidgetItem>
+
 namespace submission {
 
 QString column3OnWire(const QString &column3) { return core::isBlank(column3) ? QStringLiteral(" ") : column3; }
@@ -11,7 +15,7 @@ QStringList QueueItem::columns() const
     return {fileName, path, state, column1, column2, column3, publishType, reviewer, viewPermission};
 }
 
-QueueItem QueueItem::fromColumns(const QStringList &c, int icon)
+QueueItem QueueItem::fromColumns(const QStringList &c, QueueIcon icon)
 {
     QueueItem item;
     item.fileName = c.value(kQueueName);
@@ -38,13 +42,25 @@ SubmissionEnd submissionEnd(const QStringList &states)
         if (s == kStateExists) {
             // An item of an earlier submission that still exists brings the hint back each time.
             existing = true;
-            end.changes.append({i, s, kIconEnded});
+            end.changes.append({i, s, QueueIcon::Ended});
             continue;
         }
-        end.changes.append({i, kStateFailed, kIconEnded});
+        end.changes.append({i, kStateFailed, QueueIcon::Ended});
     }
     end.status = existing ? kStatusExistsHint : kStatusDone;
     return end;
+}
+
+QueueIcon queueIcon(const QTreeWidgetItem &item) { return QueueIcon(item.data(0, Qt::UserRole).toInt()); }
+
+void setQueueIcon(QTreeWidgetItem &item, QueueIcon icon)
+{
+    QStyle *style = QApplication::style();
+    const QStyle::StandardPixmap picture = icon == QueueIcon::Registered ? QStyle::SP_DialogApplyButton
+        : icon == QueueIcon::Ended                                       ? QStyle::SP_MessageBoxWarning
+                                                                         : QStyle::SP_FileIcon;
+    item.setIcon(0, style->standardIcon(picture));
+    item.setData(0, Qt::UserRole, int(icon));
 }
 
 } // namespace submission

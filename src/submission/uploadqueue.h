@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QTreeWidgetItem;
+
 namespace submission {
 
 enum QueueColumn {
@@ -21,12 +25,17 @@ enum QueueColumn {
     kQueueColumns = 9,
 };
 
-// Indexes into the queue's image list.
-enum QueueIcon {
-    kIconRegistered = 0,
-    kIconEnded = 1, // existing, or marked at the end of a submission
-    kIconQueued = 3,
+// The picture of a queue item; the values are indexes into the form's image list.
+enum class QueueIcon {
+    Registered = 0,
+    Ended = 1, // existing, or marked at the end of a submission
+    Queued = 3,
 };
+// An item's picture as 下载框 holds it, and a new one for it.
+QueueIcon queueIcon(const QTreeWidgetItem &item);
+void setQueueIcon(QTreeWidgetItem &item, QueueIcon icon);
+// What an item's report changes of its picture: nothing when nullopt.
+using QueueIconChange = std::optional<QueueIcon>;
 
 // The state texts of column 2.
 inline const QString kStateWaiting = QStringLiteral("等待上传");
@@ -59,13 +68,13 @@ struct QueueItem {
     QString publishType;
     QString reviewer;
     QString viewPermission;
-    int icon = kIconQueued;
+    QueueIcon icon = QueueIcon::Queued;
 
     bool operator==(const QueueItem &) const = default;
 
     // The nine column texts in order, and back.
     QStringList columns() const;
-    static QueueItem fromColumns(const QStringList &columns, int icon);
+    static QueueItem fromColumns(const QStringList &columns, QueueIcon icon);
 };
 
 // The end of a submission (finishSubmission): every item not registered, refused for good or
@@ -73,7 +82,7 @@ struct QueueItem {
 struct ItemChange {
     int item = 0;
     QString state;
-    int icon = kIconEnded;
+    QueueIcon icon = QueueIcon::Ended;
     bool operator==(const ItemChange &) const = default;
 };
 struct SubmissionEnd {

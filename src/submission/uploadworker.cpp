@@ -46,7 +46,7 @@ void UploadWorker::post(std::function<void()> call)
 
 void UploadWorker::afterQueuedCalls(std::function<void()> call) { post(std::move(call)); }
 
-void UploadWorker::show(int item, const QString &state, int icon)
+void UploadWorker::show(int item, const QString &state, QueueIconChange icon)
 {
     post([f = view_.showItem, item, state, icon] { f(item, state, icon); });
 }
@@ -115,7 +115,7 @@ void UploadWorker::handleItem(int index, const QueueItem &item, const std::funct
     }
     const core::ExistsReply::Value reply = slots_.existsReply.read();
     if (reply.key == key && reply.flag == QStringLiteral("是") && !overwriteExisting_.load()) {
-        show(index, kStateExists, kIconEnded);
+        show(index, kStateExists, QueueIcon::Ended);
         itemHandled();
         return;
     }

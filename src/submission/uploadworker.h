@@ -53,9 +53,9 @@ public:
     // What the worker shows. Each runs on the thread of the context object given to the
     // constructor, queued there, in the order the worker asked for them.
     struct View {
-        std::function<void(int item, const QString &state, int icon)> showItem; // icon -1: unchanged
-        std::function<void(const QString &text)> showStatus;                    // 状态
-        std::function<void(int percent)> showProgress;                          // 进度条1
+        std::function<void(int item, const QString &state, QueueIconChange icon)> showItem;
+        std::function<void(const QString &text)> showStatus; // 状态
+        std::function<void(int percent)> showProgress;       // 进度条1
         std::function<void()> registerUploads; // every item handled: register them
     };
 
@@ -85,7 +85,7 @@ private:
     void handleItem(int index, const QueueItem &item, const std::function<bool()> &stopRequested);
     void uploadItem(int index, const QueueItem &item, const QString &column3,
                     const std::function<bool()> &stopRequested);
-    void show(int item, const QString &state, int icon = -1);
+    void show(int item, const QString &state, QueueIconChange icon = std::nullopt);
     void post(std::function<void()> call);
     void itemHandled() { slots_.pendingUploads.fetch_sub(1); }
 

@@ -13,6 +13,7 @@
 #include "support/controls.h"
 #include "support/gridtext.h"
 #include "support/listreply.h"
+#include "support/submissioncontrols.h"
 #include "support/windowfixture.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
@@ -212,7 +213,8 @@ void TestHostileReplies::submissionWindow()
     testsupport::WindowFixture f;
     QVERIFY(f.loginAs(QStringLiteral("张老师")));
     auto w = std::make_unique<submission::SubmissionWindow>(f.session(), f.services, f.state->submission, nullptr);
-    QVERIFY(f.waitFor([&] { return w->选择夹1->isEnabled(); }));
+    const testsupport::SubmissionControls ui(*w);
+    QVERIFY(f.waitFor([&] { return ui.选择夹1->isEnabled(); }));
     QVERIFY(f.server.waitForClients(1));
     QList<QByteArray> words = kTransferWords;
     words << QByteArrayLiteral("DJCG") << QByteArrayLiteral("SCCG") << QByteArrayLiteral("DJCF")
@@ -222,10 +224,10 @@ void TestHostileReplies::submissionWindow()
 
     // Still at work: the submitted list comes as the double has it.
     f.prompts.shown.clear();
-    w->选择夹1->setCurrentIndex(1);
-    w->显示表格->setGridRowCount(1);
-    QTest::mouseClick(w->获取列表, Qt::LeftButton);
-    QVERIFY(f.waitFor([&] { return gridtext::holds(*w->显示表格, QStringLiteral("古诗教案.pdf")); }));
+    ui.选择夹1->setCurrentIndex(1);
+    ui.显示表格->setGridRowCount(1);
+    QTest::mouseClick(ui.获取列表, Qt::LeftButton);
+    QVERIFY(f.waitFor([&] { return gridtext::holds(*ui.显示表格, QStringLiteral("古诗教案.pdf")); }));
 }
 
 void TestHostileReplies::reviewWindow()

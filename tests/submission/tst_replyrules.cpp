@@ -17,6 +17,10 @@ namespace {
 
 using listreply::listReply;
 
+// Windows colour values, as the grid takes them.
+constexpr quint32 kRed = 0x0000FF;
+constexpr quint32 kBlack = 0;
+
 QByteArray fileRecord(const char *number, const char *name, const char *first, const char *second)
 {
     QList<QByteArray> f{number, gbk(name), "2024-03-01 08:30:00", gbk("张老师"), gbk(first), gbk(second),

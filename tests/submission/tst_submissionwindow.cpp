@@ -2,6 +2,9 @@
 // what it sends, what it writes. The rules behind it have their own tables (tst_*rules).
 #include "platform/grid.h"
 #include "submission/submissionwindow.h"
+#include "submission/submittedtab.h"
+#include "submission/uploadqueue.h"
+#include "support/submissioncontrols.h"
 #include "support/windowfixture.h"
 #include "support/listreply.h"
 #include "wire/digest.h"
@@ -21,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -92,6 +96,7 @@ QStringList column(const platform::Grid *grid, int c)
 
 struct Opened {
     std::unique_ptr<SubmissionWindow> window;
+    std::optional<testsupport::SubmissionControls> ui;
     bool ready = false;
 };
 } // namespace
@@ -104,7 +109,8 @@ class TestSubmissionWindow : public QObject {
     {
         Opened o;
         o.window = std::make_unique<SubmissionWindow>(f.session(), f.services, f.state->submission, nullptr);
-        o.ready = WindowFixture::waitFor([&] { return o.window->选择夹1->isEnabled(); });
+        o.ui.emplace(*o.window);
+        o.ready = WindowFixture::waitFor([&] { return o.ui->选择夹1->isEnabled(); });
         return o;
     }
 
@@ -123,18 +129,19 @@ private Q_SLOTS:
         WindowFixture f;
         QVERIFY(f.loginAs(u"张老师"_s));
         SubmissionWindow w(f.session(), f.services, f.state->submission, nullptr);
+        const testsupport::SubmissionControls ui(w);
         QCOMPARE(w.windowTitle(), u"文件导入管理"_s);
-        QVERIFY(!w.选择夹1->isEnabled());
-        QCOMPARE(w.状态->text(), u"连接服务器成功，正在更新栏目信息……"_s);
+        QVERIFY(!ui.选择夹1->isEnabled());
+        QCOMPARE(ui.状态->text(), u"连接服务器成功，正在更新栏目信息……"_s);
         QVERIFY(f.waitForReceived(QByteArrayLiteral("HQLM")));
-        QTRY_VERIFY(w.选择夹1->isEnabled());
-        QCOMPARE(w.状态->text(), u"更新栏目成功！"_s);
+        QTRY_VERIFY(ui.选择夹1->isEnabled());
+        QCOMPARE(ui.状态->text(), u"更新栏目成功！"_s);
         QCOMPARE(f.received(), QList<QByteArray>{QByteArrayLiteral("HQLM")});
         QCOMPARE(f.session().columnTable().at(12).columnName, u"丂啊罩園地"_s);
         QCOMPARE(f.session().columnTable().at(14).parentName, u"億乗啊侣"_s);
 
         // The import grid as the window sets it up.
-        platform::Grid *g = w.高级表格1;
+        platform::Grid *g = ui.高级表格1;
         QCOMPARE(g->gridRowCount(), 1);
         const QStringList titles{u"文件标题"_s, u"一级栏目"_s, u"二级栏目"_s, u"三级栏目"_s,
                                  u"发布类型"_s, u"指定审核"_s, u"参考权限"_s, u"文件地址"_s};
@@ -147,33 +154,33 @@ private Q_SLOTS:
                                                    u".xls"_s, u".xlsx"_s, u".wma"_s, u".mp3"_s}));
         QCOMPARE(g->dropDownItems(5), (QStringList{u"admin"_s, u"李主任"_s, u"赵老师"_s}));
         QCOMPARE(g->dropDownItems(6), (QStringList{u"公开"_s, u"专家"_s}));
-        QVERIFY(!w.相同覆盖->isVisible());
-        QVERIFY(!w.进度条2->isVisible());
+        QVERIFY(!ui.相同覆盖->isVisible());
+        QVERIFY(!ui.进度条2->isVisible());
 
         // The double runs two review levels: both status columns show.
-        for (platform::Grid *list : {w.显示表格, w.显示表格1}) {
+        for (platform::Grid *list : {ui.显示表格, ui.显示表格1}) {
             QCOMPARE(list->cellText(0, 4), u"一级审核"_s);
             QCOMPARE(list->cellText(0, 5), u"二级审核"_s);
             QCOMPARE(list->gridColumnWidth(5), 60);
             QCOMPARE(list->cellText(0, 11), u"三级栏目"_s);
         }
-        QCOMPARE(w.下载框->columnCount(), 9);
-        QCOMPARE(w.下载框->headerItem()->text(2), u"状态"_s);
-        QVERIFY(w.下载框->isColumnHidden(3) && w.下载框->isColumnHidden(8) && !w.下载框->isColumnHidden(2));
+        QCOMPARE(ui.下载框->columnCount(), 9);
+        QCOMPARE(ui.下载框->headerItem()->text(2), u"状态"_s);
+        QVERIFY(ui.下载框->isColumnHidden(3) && ui.下载框->isColumnHidden(8) && !ui.下载框->isColumnHidden(2));
 
         // The tab switch shows and hides the list; the cover is left alone.
-        QVERIFY(!w.显示表格->isVisible());
-        w.选择夹1->setCurrentIndex(1);
-        QVERIFY(w.显示表格->isVisible());
-        QVERIFY(!w.显示表格1->isVisible());
-        w.选择夹1->setCurrentIndex(0);
-        QVERIFY(!w.显示表格->isVisible());
+        QVERIFY(!ui.显示表格->isVisible());
+        ui.选择夹1->setCurrentIndex(1);
+        QVERIFY(ui.显示表格->isVisible());
+        QVERIFY(!ui.显示表格1->isVisible());
+        ui.选择夹1->setCurrentIndex(0);
+        QVERIFY(!ui.显示表格->isVisible());
 
         // The offscreen screen is narrower than 1280 pixels.
-        QCOMPARE(w.高级表格1->width(), 850);
-        QCOMPARE(w.下载框->width(), 850);
-        QCOMPARE(w.外形框1->x(), 880);
-        QCOMPARE(w.外形框2->x(), 880);
+        QCOMPARE(ui.高级表格1->width(), 850);
+        QCOMPARE(ui.下载框->width(), 850);
+        QCOMPARE(ui.外形框1->x(), 880);
+        QCOMPARE(ui.外形框2->x(), 880);
     }
 
     void oneReviewLevelHidesTheSecondStatus()
@@ -183,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
-        for (platform::Grid *list : {o.window->显示表格, o.window->显示表格1}) {
+        for (platform::Grid *list : {o.ui->显示表格, o.ui->显示表格1}) {
             QCOMPARE(list->cellText(0, 4), u"审核状态"_s);
             QCOMPARE(list->gridColumnWidth(5), 0);
         }
@@ -195,7 +202,7 @@ private Q_SLOTS:
         f.session().setFirstLevelReviewers({});
         Opened o = open(f);
         QVERIFY(o.ready);
-        QVERIFY(o.window->高级表格1->dropDownItems(5).isEmpty());
+        QVERIFY(o.ui->高级表格1->dropDownItems(5).isEmpty());
     }
 
     void failedConnectionLeavesTheTabsDisabled()
@@ -207,9 +214,10 @@ private Q_SLOTS:
         closed.close();
         f.session().setServerPort(port);
         SubmissionWindow w(f.session(), f.services, f.state->submission, nullptr);
-        QCOMPARE(w.状态->text(), u"连接服务器失败，请与管理员联系！"_s);
+        const testsupport::SubmissionControls ui(w);
+        QCOMPARE(ui.状态->text(), u"连接服务器失败，请与管理员联系！"_s);
         QTest::qWait(100);
-        QVERIFY(!w.选择夹1->isEnabled());
+        QVERIFY(!ui.选择夹1->isEnabled());
         // The frame still closes it.
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
@@ -224,7 +232,7 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         QCOMPARE(f.received(), (QList<QByteArray>{"HQLM", "HQLM", "HQLM"}));
-        QCOMPARE(o.window->状态->text(), u"更新栏目成功！"_s);
+        QCOMPARE(o.ui->状态->text(), u"更新栏目成功！"_s);
     }
 
     void treeOf501RecordsKeepsFiveHundred()
@@ -239,7 +247,7 @@ private Q_SLOTS:
         const QVector<core::ColumnEntry> &table = f.session().columnTable();
         QCOMPARE(table.size(), 500);
         QCOMPARE(table.at(499).columnName, u"500"_s);
-        QCOMPARE(o.window->状态->text(), u"更新栏目成功！"_s);
+        QCOMPARE(o.ui->状态->text(), u"更新栏目成功！"_s);
     }
 
     void importsFilesThroughTheDialog()
@@ -258,9 +266,9 @@ private Q_SLOTS:
         }
         Opened o = open(f);
         QVERIFY(o.ready);
-        SubmissionWindow &w = *o.window;
+        const testsupport::SubmissionControls &ui = *o.ui;
         f.prompts.openFilesAnswers = {paths};
-        QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+        QTest::mouseClick(ui.导入按钮, Qt::LeftButton);
 
         QCOMPARE(f.prompts.shown.size(), 2);
         QCOMPARE(f.prompts.shown.at(0).kind, u"openFiles"_s);
@@ -271,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.shown.at(1).text, u"视频的标题不能少于5个字！"_s);
         QCOMPARE(f.prompts.shown.at(1).title, u"提示！"_s);
 
-        platform::Grid *g = w.高级表格1;
+        platform::Grid *g = ui.高级表格1;
         QCOMPARE(column(g, 0), (QStringList{u"报告.PDF"_s, u"公开课实录.flv"_s, u"大文件.doc"_s, u"整好.jpg"_s}));
         QCOMPARE(column(g, 4), (QStringList{u".swf"_s, u".flv"_s, u".swf"_s, u".jpg"_s}));
         QCOMPARE(column(g, 5), QStringList(4, u"李主任"_s));
@@ -281,17 +289,17 @@ private Q_SLOTS:
             QCOMPARE(g->cellTextColor(3, c), quint32(0x0000FF));
             QCOMPARE(g->cellTextColor(4, c), quint32(0));
         }
-        QCOMPARE(w.状态->text(), u"共有文件:4个"_s);
+        QCOMPARE(ui.状态->text(), u"共有文件:4个"_s);
 
         // A saved reviewer who no longer reviews is not filled in; the count includes earlier rows.
         QVERIFY(f.writeGbk(u"sys1.ini"_s, u"[服务器]\r\n指定审核=王校长\r\n"_s));
         f.prompts.openFilesAnswers = {{paths.at(0)}};
-        QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+        QTest::mouseClick(ui.导入按钮, Qt::LeftButton);
         QCOMPARE(g->cellText(5, 5), QString());
-        QCOMPARE(w.状态->text(), u"共有文件:5个"_s);
+        QCOMPARE(ui.状态->text(), u"共有文件:5个"_s);
 
         // Cancelling the dialog changes nothing.
-        QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+        QTest::mouseClick(ui.导入按钮, Qt::LeftButton);
         QCOMPARE(g->gridRowCount(), 6);
     }
 
@@ -301,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
-        platform::Grid *g = o.window->高级表格1;
+        platform::Grid *g = o.ui->高级表格1;
         g->setGridRowCount(2);
         g->setCellText(1, 0, u"报告.pdf"_s);
 
@@ -343,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
-        platform::Grid *g = o.window->高级表格1;
+        platform::Grid *g = o.ui->高级表格1;
         g->setGridRowCount(4);
         g->setCellText(1, 0, u"歌.wma"_s);
         g->setCellText(2, 0, u"a.doc"_s);
@@ -373,7 +381,7 @@ private Q_SLOTS:
         f.session().setFirstLevelReviewers({});
         Opened o = open(f);
         QVERIFY(o.ready);
-        platform::Grid *g = o.window->高级表格1;
+        platform::Grid *g = o.ui->高级表格1;
         g->setGridRowCount(2);
         QVERIFY(commitCell(g, 1, 5, u"3组"_s));
         QCOMPARE(f.prompts.texts(), QStringList{u"指定审核必需从列表中选取"_s});
@@ -385,8 +393,8 @@ private Q_SLOTS:
         WindowFixture f;
         Opened o = open(f);
         QVERIFY(o.ready);
-        SubmissionWindow &w = *o.window;
-        platform::Grid *g = w.高级表格1;
+        const testsupport::SubmissionControls &ui = *o.ui;
+        platform::Grid *g = ui.高级表格1;
         g->setGridRowCount(6);
         const QStringList values{u"A"_s, {}, u" "_s, u"B"_s, {}};
         const QStringList types{u".pdf"_s, u" .jpg"_s, {}, {}, u".mp3"_s};
@@ -394,29 +402,29 @@ private Q_SLOTS:
             g->setCellText(r, 1, values.at(r - 1));
             g->setCellText(r, 4, types.at(r - 1));
         }
-        QTest::mouseClick(w.一级相同, Qt::LeftButton);
+        QTest::mouseClick(ui.一级相同, Qt::LeftButton);
         QCOMPARE(column(g, 1), (QStringList{u"A"_s, u"A"_s, u"A"_s, u"B"_s, u"B"_s}));
-        QTest::mouseClick(w.类型相同, Qt::LeftButton);
+        QTest::mouseClick(ui.类型相同, Qt::LeftButton);
         QCOMPARE(column(g, 4), QStringList(5, u".pdf"_s));
         QVERIFY(f.prompts.shown.isEmpty());
 
         g->setGridRowCount(4);
         g->setCellText(2, 0, u"第二"_s);
         g->setCursorCell(2, 0);
-        QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+        QTest::mouseClick(ui.删除按钮, Qt::LeftButton);
         QCOMPARE(g->gridRowCount(), 3);
         QVERIFY(!column(g, 0).contains(u"第二"_s));
-        QCOMPARE(w.状态->text(), u"共有文件:2个"_s);
-        QTest::mouseClick(w.清空按钮, Qt::LeftButton);
+        QCOMPARE(ui.状态->text(), u"共有文件:2个"_s);
+        QTest::mouseClick(ui.清空按钮, Qt::LeftButton);
         QCOMPARE(g->gridRowCount(), 1);
-        QCOMPARE(w.状态->text(), u"共有文件:2个"_s);
+        QCOMPARE(ui.状态->text(), u"共有文件:2个"_s);
 
-        new QTreeWidgetItem(w.下载框, QStringList{u"a.pdf"_s});
+        new QTreeWidgetItem(ui.下载框, QStringList{u"a.pdf"_s});
         f.state->submission.pendingUploads = 3;
-        QTest::mouseClick(w.清空, Qt::LeftButton);
-        QCOMPARE(w.下载框->topLevelItemCount(), 0);
+        QTest::mouseClick(ui.清空, Qt::LeftButton);
+        QCOMPARE(ui.下载框->topLevelItemCount(), 0);
         QCOMPARE(f.state->submission.pendingUploads.load(), 0);
-        QCOMPARE(w.状态->text(), u"……"_s);
+        QCOMPARE(ui.状态->text(), u"……"_s);
     }
 
     void submittedListFillsLastRecordFirst()
@@ -425,21 +433,21 @@ private Q_SLOTS:
         QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
-        SubmissionWindow &w = *o.window;
-        w.显示表格1->show();
-        w.获取列表->setEnabled(false);
-        w.删除文件->setEnabled(false);
+        const testsupport::SubmissionControls &ui = *o.ui;
+        ui.显示表格1->show();
+        ui.获取列表->setEnabled(false);
+        ui.删除文件->setEnabled(false);
         const QByteArray abc = listRecord("1", "A.pdf", "未通过", "未审核") + listRecord("2", "B.pdf", "已通过", "未通过")
             + listRecord("3", "C.pdf", "未审核", "未审核");
         f.server.pushToClients(listReply("YJLB", abc));
-        QTRY_COMPARE(w.显示表格->gridRowCount(), 4);
-        QCOMPARE(column(w.显示表格, 1), (QStringList{u"C.pdf"_s, u"B.pdf"_s, u"A.pdf"_s}));
-        QCOMPARE(w.显示表格->cellTextColor(3, 4), quint32(0x0000FF));
-        QCOMPARE(w.显示表格->cellTextColor(3, 5), quint32(0));
-        QCOMPARE(w.显示表格->cellTextColor(2, 5), quint32(0x0000FF));
-        QCOMPARE(w.状态1->text(), u"共3条记录。单击表头可排序。"_s);
-        QVERIFY(!w.显示表格1->isVisible());
-        QVERIFY(w.获取列表->isEnabled() && w.删除文件->isEnabled());
+        QTRY_COMPARE(ui.显示表格->gridRowCount(), 4);
+        QCOMPARE(column(ui.显示表格, 1), (QStringList{u"C.pdf"_s, u"B.pdf"_s, u"A.pdf"_s}));
+        QCOMPARE(ui.显示表格->cellTextColor(3, 4), quint32(0x0000FF));
+        QCOMPARE(ui.显示表格->cellTextColor(3, 5), quint32(0));
+        QCOMPARE(ui.显示表格->cellTextColor(2, 5), quint32(0x0000FF));
+        QCOMPARE(ui.状态1->text(), u"共3条记录。单击表头可排序。"_s);
+        QVERIFY(!ui.显示表格1->isVisible());
+        QVERIFY(ui.获取列表->isEnabled() && ui.删除文件->isEnabled());
 
         // A bad list is asked for again and changes nothing; a later fill recolours.
         f.server.clearReceived();
@@ -448,15 +456,15 @@ private Q_SLOTS:
         bad.replace(gbk("A.pdf"), gbk("X.pdf"));
         f.server.pushToClients(bad);
         QVERIFY(f.waitForReceived(gbk("YJ≌张老师")));
-        QCOMPARE(w.显示表格->cellText(3, 1), u"A.pdf"_s);
+        QCOMPARE(ui.显示表格->cellText(3, 1), u"A.pdf"_s);
         f.server.pushToClients(listReply("YJLB", listRecord("1", "A.pdf", "未审核", "未审核") + listRecord("2", "B", "", "")
                                                      + listRecord("3", "C", "", "")));
-        QTRY_COMPARE(w.显示表格->cellTextColor(3, 4), quint32(0));
+        QTRY_COMPARE(ui.显示表格->cellTextColor(3, 4), quint32(0));
 
         // The exact empty form.
         f.server.pushToClients(listReply("YJLB", {}));
-        QTRY_COMPARE(w.显示表格->gridRowCount(), 1);
-        QCOMPARE(w.状态1->text(), u"共0条记录。单击表头可排序。"_s);
+        QTRY_COMPARE(ui.显示表格->gridRowCount(), 1);
+        QCOMPARE(ui.状态1->text(), u"共0条记录。单击表头可排序。"_s);
     }
 
     void deletionRemovesTheFileThatWasAsked()
@@ -466,44 +474,48 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         SubmissionWindow &w = *o.window;
+        const testsupport::SubmissionControls &ui = *o.ui;
+        // The deletion is asked as 删除文件 asks it, without the question before it.
+        auto *tab = w.findChild<submission::SubmittedFilesTab *>();
+        QVERIFY(tab);
         const QByteArray list = listRecord("7", "G.pdf", "", "") + listRecord("2", "B.pdf", "", "")
             + listRecord("1", "A.pdf", "", "");
         f.server.pushToClients(listReply("YJLB", list));
-        QTRY_COMPARE(w.显示表格->gridRowCount(), 4); // rows: 1 A, 2 B, 3 G
+        QTRY_COMPARE(ui.显示表格->gridRowCount(), 4); // rows: 1 A, 2 B, 3 G
 
         // Answered at once: the row asked for goes.
-        w.requestDeletion(1);
+        tab->requestDeletion(1);
         QVERIFY(f.waitForReceived(gbk("SCWJ≌1≌1")));
-        QTRY_COMPARE(w.显示表格->gridRowCount(), 3);
+        QTRY_COMPARE(ui.显示表格->gridRowCount(), 3);
         QCOMPARE(f.prompts.texts(), QStringList{u"文件名为：A.pdf 的文件和记录都已删除！"_s});
-        QCOMPARE(w.状态1->text(), u"共2条记录"_s);
-        QCOMPARE(column(w.显示表格, 0), (QStringList{u"2"_s, u"7"_s}));
+        QCOMPARE(ui.状态1->text(), u"共2条记录"_s);
+        QCOMPARE(column(ui.显示表格, 0), (QStringList{u"2"_s, u"7"_s}));
 
         // Sorted meanwhile: the answer names row 1, which now holds another file.
         f.server.silence(gbk("SCWJ≌2≌1"));
-        w.requestDeletion(1);
+        tab->requestDeletion(1);
         QVERIFY(f.waitForReceived(gbk("SCWJ≌2≌1")));
-        w.显示表格->setCellText(1, 0, u"7"_s);
-        w.显示表格->setCellText(1, 1, u"G.pdf"_s);
-        w.显示表格->setCellText(2, 0, u"2"_s);
-        w.显示表格->setCellText(2, 1, u"B.pdf"_s);
+        ui.显示表格->setCellText(1, 0, u"7"_s);
+        ui.显示表格->setCellText(1, 1, u"G.pdf"_s);
+        ui.显示表格->setCellText(2, 0, u"2"_s);
+        ui.显示表格->setCellText(2, 1, u"B.pdf"_s);
         f.server.pushToClients(gbk("SCCG≌1"));
         QVERIFY(f.waitForPrompts(2));
         QCOMPARE(f.prompts.texts().last(), u"文件名为：B.pdf 的文件和记录都已删除！"_s);
-        QCOMPARE(column(w.显示表格, 0), QStringList{u"7"_s});
+        QCOMPARE(column(ui.显示表格, 0), QStringList{u"7"_s});
 
         // Answers for rows nobody asked about, or for a file no longer listed, delete nothing.
         f.server.silence(gbk("SCWJ≌7≌1"));
-        w.requestDeletion(1);
+        tab->requestDeletion(1);
         QVERIFY(f.waitForReceived(gbk("SCWJ≌7≌1")));
         f.server.pushToClients(listReply("YJLB", listRecord("2", "B.pdf", "", "")));
-        QTRY_COMPARE(w.显示表格->cellText(1, 0), u"2"_s);
+        QTRY_COMPARE(ui.显示表格->cellText(1, 0), u"2"_s);
         f.server.pushToClients(gbk("SCCG≌1"));
         f.server.pushToClients(gbk("SCCG≌3"));
         f.server.pushToClients(gbk("SCCG"));
         f.server.pushToClients(gbk("SCCG≌0"));
         QTest::qWait(200);
-        QCOMPARE(w.显示表格->gridRowCount(), 2);
+        QCOMPARE(ui.显示表格->gridRowCount(), 2);
         QCOMPARE(f.prompts.shown.size(), 2);
     }
 
@@ -513,16 +525,16 @@ private Q_SLOTS:
         QVERIFY(f.loginAs(u"张老师"_s));
         Opened o = open(f);
         QVERIFY(o.ready);
-        SubmissionWindow &w = *o.window;
+        const testsupport::SubmissionControls &ui = *o.ui;
         f.server.corruptDownloadChunk(2);
-        w.进度条2->show();
+        ui.进度条2->show();
         QCOMPARE(askForDownload(f, u"教学计划汇编.pdf"_s, gbk("请求下载≌教学资源\\数学\\教学计划汇编.pdf≌提交者≌7≌张老师")),
                  wire::DownloadRequestResult::Sent);
         QTRY_COMPARE(f.shell.calls.size(), 1);
         const QString local = f.tempPath(u"教学计划汇编.pdf"_s);
         QCOMPARE(f.shell.calls.first(), u"openFile "_s + local);
-        QVERIFY(!w.进度条2->isVisible());
-        QCOMPARE(w.进度条2->value(), 100);
+        QVERIFY(!ui.进度条2->isVisible());
+        QCOMPARE(ui.进度条2->value(), 100);
         QVERIFY(!f.state->submission.submissionDownload.active);
         QFile server(f.server.dataDir() + u"/files/教学资源/数学/教学计划汇编.pdf"_s);
         QVERIFY(server.open(QIODevice::ReadOnly));
@@ -542,7 +554,7 @@ private Q_SLOTS:
         QVERIFY(f.waitForReceived(gbk("下载开始≌1")));
         QVERIFY(QFile::exists(f.tempPath(u"逃出.txt"_s)));
         QVERIFY(!QFile::exists(f.path(u"逃出.txt"_s)));
-        QCOMPARE(o.window->进度条2->value(), 0);
+        QCOMPARE(o.ui->进度条2->value(), 0);
     }
 
     // A header that the window did not ask for leaves the file of that name in TEMP (an edited
@@ -554,14 +566,14 @@ private Q_SLOTS:
         QVERIFY(o.ready);
         const QByteArray edited = gbk("用户改过的教案");
         QVERIFY(f.writeFile(u"TEMP/教案.doc"_s, edited));
-        o.window->进度条2->setValue(40);
+        o.ui->进度条2->setValue(40);
         f.server.pushToClients(gbk("QQXZWJ⊙教案.doc⊙999"));
         // A later push shows that the header was handled before it.
         f.server.pushToClients(gbk("FBWZ≌http://127.0.0.1/fb/4.html"));
         QTRY_COMPARE_WITH_TIMEOUT(f.shell.calls, QStringList{u"openUrl http://127.0.0.1/fb/4.html"_s}, 10000);
         QCOMPARE(f.read(u"TEMP/教案.doc"_s), edited);
         QVERIFY(!f.server.received().contains(gbk("下载开始≌1")));
-        QCOMPARE(o.window->进度条2->value(), 40);
+        QCOMPARE(o.ui->进度条2->value(), 40);
     }
 
     void longHeaderNameIsReported()
@@ -569,13 +581,13 @@ private Q_SLOTS:
         WindowFixture f;
         Opened o = open(f);
         QVERIFY(o.ready);
-        o.window->进度条2->setValue(40);
+        o.ui->进度条2->setValue(40);
         // 100 Chinese characters: 200 bytes in GBK, 300 in UTF-8, more than a file name may hold.
         f.server.script(gbk("请求下载≌长名"), {gbk("QQXZWJ⊙") + wire::toGbk(QString(100, QChar(0x6587))) + gbk(".pdf⊙5")});
         QCOMPARE(askForDownload(f, u"长名.pdf"_s, gbk("请求下载≌长名")), wire::DownloadRequestResult::Sent);
         QVERIFY(f.waitForPrompts(1));
         QCOMPARE(f.prompts.texts(), QStringList{u"文件名太长，不能保存到本地！"_s});
-        QCOMPARE(o.window->进度条2->value(), 0);
+        QCOMPARE(o.ui->进度条2->value(), 0);
         QVERIFY(!f.server.received().contains(gbk("下载开始≌1")));
     }
 
@@ -596,7 +608,7 @@ private Q_SLOTS:
         QVERIFY(s.submissionUpload.doneFlag);
         QVERIFY(s.submissionUpload.readFailedFlag);
         QVERIFY(!s.uploadServerError);
-        QVERIFY(!o.window->进度条1->isVisible());
+        QVERIFY(!o.ui->进度条1->isVisible());
     }
 
     void uploadStepsMoveTheBars()
@@ -604,7 +616,7 @@ private Q_SLOTS:
         WindowFixture f;
         Opened o = open(f);
         QVERIFY(o.ready);
-        SubmissionWindow &w = *o.window;
+        const testsupport::SubmissionControls &ui = *o.ui;
         core::SubmissionSlots &s = f.state->submission;
         QVERIFY(f.writeFile(u"大.pdf"_s, QByteArray(1300000, 'x')));
         s.secondBarMode = true;
@@ -612,9 +624,9 @@ private Q_SLOTS:
                                      wire::uploadAnnouncement({"1300000", gbk("大.pdf"), "0", gbk("教学资源"),
                                                                gbk("语文"), gbk("一年级"), gbk("张老师")})));
         QTRY_VERIFY(s.submissionUpload.doneFlag);
-        QCOMPARE(w.进度条1->value(), 100);
-        QCOMPARE(w.进度条2->value(), 100);
-        QVERIFY(!w.进度条2->isVisible());
+        QCOMPARE(ui.进度条1->value(), 100);
+        QCOMPARE(ui.进度条2->value(), 100);
+        QVERIFY(!ui.进度条2->isVisible());
         QVERIFY(!s.uploadServerError);
         QVERIFY(f.prompts.shown.isEmpty());
     }
@@ -661,7 +673,7 @@ private Q_SLOTS:
         QVERIFY(s.submissionUpload.doneFlag);
         QVERIFY(s.uploadServerError);
         QCOMPARE(bool(s.submissionUpload.underReviewFlag), underReview);
-        QVERIFY(!o.window->进度条1->isVisible());
+        QVERIFY(!o.ui->进度条1->isVisible());
         QVERIFY(!s.submissionUpload.fileHandle || !s.submissionUpload.fileHandle->isOpen());
     }
 
@@ -672,14 +684,15 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         SubmissionWindow &w = *o.window;
+        const testsupport::SubmissionControls &ui = *o.ui;
         const QString uploaded = u"上传完成，正在登记……"_s;
         for (const char *name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) {
-            auto *item = new QTreeWidgetItem(w.下载框, QStringList{QString::fromUtf8(name), u"/x/"_s + QString::fromUtf8(name), uploaded, u"教学资源"_s,
+            auto *item = new QTreeWidgetItem(ui.下载框, QStringList{QString::fromUtf8(name), u"/x/"_s + QString::fromUtf8(name), uploaded, u"教学资源"_s,
                                                                    u"语文"_s, u" "_s, u".swf"_s, u"李主任"_s, u"公开"_s});
-            SubmissionWindow::setItemIcon(item, 3);
+            submission::setQueueIcon(*item, submission::QueueIcon::Queued);
         }
-        w.下载框->topLevelItem(3)->setText(2, u"已经存在"_s);
-        w.提交->setEnabled(false);
+        ui.下载框->topLevelItem(3)->setText(2, u"已经存在"_s);
+        ui.提交->setEnabled(false);
 
         // The items waiting are registered in one "DJ", and asked to register again, the same
         // items go out once more (both left unanswered here, so that the answer below is the one
@@ -700,14 +713,14 @@ private Q_SLOTS:
         QVERIFY(!dj.contains(gbk("d.pdf")));
 
         f.server.pushToClients(gbk("DJCG≌0≌2≌9"));
-        QTRY_COMPARE(w.下载框->topLevelItem(0)->text(2), u"已上传并登记，OK！"_s);
-        QCOMPARE(SubmissionWindow::itemIcon(w.下载框->topLevelItem(0)), 0);
-        QCOMPARE(w.下载框->topLevelItem(2)->text(2), u"已上传并登记，OK！"_s);
-        QCOMPARE(w.下载框->topLevelItem(1)->text(2), u"上传或登记失败！"_s);
-        QCOMPARE(SubmissionWindow::itemIcon(w.下载框->topLevelItem(1)), 1);
-        QCOMPARE(w.下载框->topLevelItem(3)->text(2), u"已经存在"_s);
-        QCOMPARE(w.状态->text(), u"已经存在的文件请在‘已提交文件’中删除或修改！"_s);
-        QVERIFY(w.提交->isEnabled());
+        QTRY_COMPARE(ui.下载框->topLevelItem(0)->text(2), u"已上传并登记，OK！"_s);
+        QCOMPARE(submission::queueIcon(*ui.下载框->topLevelItem(0)), submission::QueueIcon::Registered);
+        QCOMPARE(ui.下载框->topLevelItem(2)->text(2), u"已上传并登记，OK！"_s);
+        QCOMPARE(ui.下载框->topLevelItem(1)->text(2), u"上传或登记失败！"_s);
+        QCOMPARE(submission::queueIcon(*ui.下载框->topLevelItem(1)), submission::QueueIcon::Ended);
+        QCOMPARE(ui.下载框->topLevelItem(3)->text(2), u"已经存在"_s);
+        QCOMPARE(ui.状态->text(), u"已经存在的文件请在‘已提交文件’中删除或修改！"_s);
+        QVERIFY(ui.提交->isEnabled());
     }
 
     void existsAnswerRowRefreshAndPage()
@@ -757,9 +770,10 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         SubmissionWindow &w = *o.window;
+        const testsupport::SubmissionControls &ui = *o.ui;
         QVERIFY(f.server.waitForClients(1));
-        w.选择夹1->setCurrentIndex(tab);
-        QTest::mouseClick(tab == 0 ? w.返回 : w.按钮1, Qt::LeftButton);
+        ui.选择夹1->setCurrentIndex(tab);
+        QTest::mouseClick(tab == 0 ? ui.返回 : ui.按钮1, Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QVERIFY(f.server.waitForClients(0));
     }

@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "submission/submissionwindow.h"
 #include "support/controls.h"
+#include "support/submissioncontrols.h"
 #include "support/windowfixture.h"
 #include "wire/gbk.h"
 
@@ -27,6 +28,7 @@
 #include <QToolBar>
 
 #include <deque>
+#include <optional>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -57,11 +59,14 @@ int main(int argc, char *argv[])
 
     core::MainWindow main(*f.state, services);
     submission::SubmissionWindow *window = nullptr;
+    std::optional<testsupport::SubmissionControls> ui; // its controls, found by their names
     core::WorkingWindows windows;
     windows.submission = [&](QWidget *parent) {
         submission::SubmissionWindow w(f.state->session, services, f.state->submission, parent);
         window = &w;
+        ui.emplace(w);
         w.exec();
+        ui.reset();
         window = nullptr;
     };
     main.setWorkingWindows(std::move(windows));
@@ -84,7 +89,7 @@ int main(int argc, char *argv[])
     };
     // Drops the cell's list down, photographs it, and picks `item`.
     const auto pick = [&](int row, int column, const char *item, const char *name) {
-        platform::Grid *g = window->高级表格1;
+        platform::Grid *g = ui->高级表格1;
         g->setFocus();
         g->setCursorCell(row, column);
         QTest::keyClick(g, Qt::Key_F2);
@@ -116,7 +121,7 @@ int main(int argc, char *argv[])
         [&] { action("文件提交")->trigger(); },
         [&] { shot("opened"); },
         // The dialog runs its own loop, outside this timer's handler, so that the timer goes on.
-        [&] { QTimer::singleShot(0, window, [&] { QTest::mouseClick(window->导入按钮, Qt::LeftButton); }); },
+        [&] { QTimer::singleShot(0, window, [&] { QTest::mouseClick(ui->导入按钮, Qt::LeftButton); }); },
         [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             dialog->setDirectory(files);
@@ -131,7 +136,7 @@ int main(int argc, char *argv[])
         [&] { pick(1, 2, "语文", "second-level-list"); },
         [&] { pick(1, 3, "一年级", "third-level-list"); },
         [&] {
-            for (QPushButton *b : {window->一级相同, window->二级相同, window->三级相同})
+            for (QPushButton *b : {ui->一级相同, ui->二级相同, ui->三级相同})
                 QTest::mouseClick(b, Qt::LeftButton);
         },
         [&] { pick(2, 4, ".jpg", "type-list"); },
@@ -139,10 +144,10 @@ int main(int argc, char *argv[])
         [&] { shot("filled"); },
         [&] {
             f.state->submission.submissionConnection->sendText(wire::gbk("YJ≌张老师"));
-            window->选择夹1->setCurrentIndex(1);
+            ui->选择夹1->setCurrentIndex(1);
         },
         [&] { shot("submitted-list"); },
-        [&] { QTest::mouseClick(window->按钮1, Qt::LeftButton); },
+        [&] { QTest::mouseClick(ui->按钮1, Qt::LeftButton); },
         [&] { QApplication::quit(); },
     };
     QTimer runner;

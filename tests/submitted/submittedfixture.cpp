@@ -17,19 +17,20 @@ bool ListFixture::open(const QString &user)
     if (!loginAs(user))
         return false;
     window = std::make_unique<submission::SubmissionWindow>(session(), services, state->submission, nullptr);
+    ui.emplace(*window);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return false;
-    if (!waitFor([&] { return window->选择夹1->isEnabled(); }))
+    if (!waitFor([&] { return ui->选择夹1->isEnabled(); }))
         return false;
-    window->选择夹1->setCurrentIndex(1);
-    return window->显示表格->isVisible();
+    ui->选择夹1->setCurrentIndex(1);
+    return ui->显示表格->isVisible();
 }
 
 bool ListFixture::fetch()
 {
-    click(window->获取列表);
-    return waitFor([&] { return !window->显示表格1->isVisible() && window->获取列表->isEnabled(); });
+    click(ui->获取列表);
+    return waitFor([&] { return !ui->显示表格1->isVisible() && ui->获取列表->isEnabled(); });
 }
 
 QStringList ListFixture::column(int c) const

@@ -3,12 +3,14 @@
 // helpers the list tests share: clicks where a user clicks, and the list as texts.
 #include "platform/grid.h"
 #include "submission/submissionwindow.h"
+#include "support/submissioncontrols.h"
 #include "support/windowfixture.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QPushButton;
 
@@ -21,7 +23,7 @@ public:
     // 获取列表, then waits until the list is filled (the cover gone).
     bool fetch();
 
-    platform::Grid &list() const { return *window->显示表格; }
+    platform::Grid &list() const { return *ui->显示表格; }
     // Column `c` of every data row, top to bottom.
     QStringList column(int c) const;
     // The data row holding file `number`; -1 when none does.
@@ -38,6 +40,8 @@ public:
                     const QString &column3 = QStringLiteral("一年级"), const QByteArray &content = "content\r\n");
 
     std::unique_ptr<submission::SubmissionWindow> window;
+    // The window's controls, found by their names when it opened.
+    std::optional<testsupport::SubmissionControls> ui;
 };
 
 } // namespace submittedtest

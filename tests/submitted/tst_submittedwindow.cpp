@@ -59,6 +59,25 @@ QByteArray modifyAnnouncement(qint64 size, const char *name, int row, const QStr
     return gbk("QQCSWJ") + QByteArray::number(size) + gbk("QQCSWJ") + gbk(name) + gbk("QQCSWJ") + QByteArray::number(row)
         + gbk("QQCSWJ QQCSWJ QQCSWJ QQCSWJ") + number.toLatin1() + gbk("QQCSWJ几级审核QQCSWJ张老师");
 }
+
+// 张老师's file 作业.doc with the first-level status `first`, in the fetched list, and an edited
+// copy of it in TEMP whose upload the server never answers: 修改 on its row waits until the
+// wait runs out or the window closes.
+struct UnansweredModify {
+    QString number;
+    int row = -1;
+    QByteArray announcement; // what 修改 sends for the copy
+};
+bool openWithUnansweredModify(ListFixture &f, const QString &first, UnansweredModify &m)
+{
+    m.number = f.addFile(u"张老师"_s, u"作业.doc"_s, first, u"未发布"_s);
+    if (!f.open(u"张老师"_s) || !f.fetch() || !f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"))
+        return false;
+    m.row = f.rowOf(m.number);
+    m.announcement = modifyAnnouncement(6, "作业.doc", m.row, m.number);
+    f.server.silence(m.announcement);
+    return m.row > 0;
+}
 } // namespace
 
 class TestSubmittedWindow : public QObject {
@@ -70,19 +89,19 @@ private Q_SLOTS:
         ListFixture f;
         QVERIFY(f.open(u"张老师"_s));
         f.server.silence(gbk("YJ≌张老师"));
-        f.click(f.window->获取列表);
+        f.click(f.ui->获取列表);
         QVERIFY(f.waitForReceived(gbk("YJ≌张老师")));
-        QVERIFY(f.window->显示表格1->isVisible());
-        for (QPushButton *b : {f.window->获取列表, f.window->打开文件, f.window->修改, f.window->打开网页,
-                               f.window->删除文件})
+        QVERIFY(f.ui->显示表格1->isVisible());
+        for (QPushButton *b : {f.ui->获取列表, f.ui->打开文件, f.ui->修改, f.ui->打开网页,
+                               f.ui->删除文件})
             QVERIFY(!b->isEnabled());
         f.server.pushToClients(listReply({record("1", "甲.pdf", "未审核"), record("2", "乙.pdf", "未通过"),
                                           record("3", "丙.pdf", "已通过")}));
-        QVERIFY(f.waitFor([&] { return !f.window->显示表格1->isVisible(); }));
+        QVERIFY(f.waitFor([&] { return !f.ui->显示表格1->isVisible(); }));
         QCOMPARE(f.column(0), (QStringList{u"3"_s, u"2"_s, u"1"_s}));
-        QCOMPARE(f.window->状态1->text(), u"共3条记录。单击表头可排序。"_s);
-        for (QPushButton *b : {f.window->获取列表, f.window->打开文件, f.window->修改, f.window->打开网页,
-                               f.window->删除文件})
+        QCOMPARE(f.ui->状态1->text(), u"共3条记录。单击表头可排序。"_s);
+        for (QPushButton *b : {f.ui->获取列表, f.ui->打开文件, f.ui->修改, f.ui->打开网页,
+                               f.ui->删除文件})
             QVERIFY(b->isEnabled());
     }
 
@@ -141,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(f.list().selectionModel()->selectedIndexes().size(), 12);
         QCOMPARE(f.list().firstSelectedRow(), row);
         QCOMPARE(f.list().lastSelectedRow(), row);
-        QCOMPARE(f.window->状态1->text(), u"当前选中文件：古诗教案.pdf"_s);
+        QCOMPARE(f.ui->状态1->text(), u"当前选中文件：古诗教案.pdf"_s);
     }
 
     void openFileSendsTheServerPath_data()
@@ -162,7 +181,7 @@ private Q_SLOTS:
         const QString name = f.list().cellText(row, 1);
         QVERIFY(f.writeFile(QStringLiteral("TEMP/") + name, "stale copy"));
         f.doubleClickCell(row, 2);
-        QVERIFY(f.window->进度条2->isVisible());
+        QVERIFY(f.ui->进度条2->isVisible());
         QVERIFY(f.waitForReceived(request));
         QVERIFY(f.waitFor([&] { return f.shell.calls.contains(u"openFile "_s + f.tempPath(name)); }, 20000));
         const QByteArray got = f.read(QStringLiteral("TEMP/") + name);
@@ -177,11 +196,11 @@ private Q_SLOTS:
         QVERIFY(f.fetch());
         f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix);
         f.doubleClickCell(f.rowOf(u"1"_s), 2);
-        QVERIFY(f.window->进度条2->isVisible());
-        f.window->选择夹1->setCurrentIndex(0);
-        f.window->选择夹1->setCurrentIndex(1);
-        QVERIFY(f.window->进度条2->isVisible());
-        QCOMPARE(f.window->childAt(f.window->进度条2->geometry().center()), f.window->进度条2);
+        QVERIFY(f.ui->进度条2->isVisible());
+        f.ui->选择夹1->setCurrentIndex(0);
+        f.ui->选择夹1->setCurrentIndex(1);
+        QVERIFY(f.ui->进度条2->isVisible());
+        QCOMPARE(f.window->childAt(f.ui->进度条2->geometry().center()), f.ui->进度条2);
     }
 
     void openFileTwiceWaitsForTheFirst()
@@ -191,8 +210,8 @@ private Q_SLOTS:
         QVERIFY(f.fetch());
         f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix);
         f.clickCell(f.rowOf(u"1"_s), 1);
-        f.click(f.window->打开文件);
-        f.click(f.window->打开文件);
+        f.click(f.ui->打开文件);
+        f.click(f.ui->打开文件);
         QCOMPARE(f.prompts.texts(), QStringList{u"文件正在下载中，请稍后……"_s});
         QCOMPARE(f.prompts.shown.first().title, u"请稍后"_s);
         QVERIFY(f.waitForReceived(gbk("请求下载≌教学资源\\语文\\一年级\\古诗教案.pdf≌提交者≌1≌张老师")));
@@ -214,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(f.writeFile(QStringLiteral("TEMP/victim.txt"), "inside"));
         f.server.silence(gbk("请求下载≌"), docserver::Match::Prefix);
         f.clickCell(1, 1);
-        f.click(f.window->打开文件);
+        f.click(f.ui->打开文件);
         QVERIFY(f.waitForReceived(gbk("请求下载≌教学资源\\语文\\一年级\\..\\victim.txt≌提交者≌99≌张老师")));
         QCOMPARE(f.read(QStringLiteral("victim.txt")), QByteArray("outside"));
         QVERIFY(!QFile::exists(f.tempPath(u"victim.txt"_s)));
@@ -223,7 +242,7 @@ private Q_SLOTS:
         f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
         f.timing.uploadRounds = 50;
         f.prompts.questionAnswers = {true};
-        f.click(f.window->修改);
+        f.click(f.ui->修改);
         QVERIFY(f.waitForReceived(gbk("QQCSWJ6QQCSWJ..\\victim.txtQQCSWJ1QQCSWJ QQCSWJ QQCSWJ QQCSWJ99QQCSWJ几级审核QQCSWJ张老师")));
     }
 
@@ -289,7 +308,7 @@ private Q_SLOTS:
         };
         const qsizetype from = f.received().size();
         f.clickCell(row, 3);
-        f.click(f.window->修改);
+        f.click(f.ui->修改);
 
         QCOMPARE(f.prompts.texts(), boxes);
         QCOMPARE(f.list().cellText(row, 4), serverFirst); // refreshed before anything else
@@ -310,8 +329,8 @@ private Q_SLOTS:
             QVERIFY(!contains(f.received(), gbk("CXSH")));
         }
         if (announced && abortWord.isEmpty())
-            QVERIFY(!f.window->进度条2->isVisible()); // "传送完成" hid the second bar
-        QVERIFY(f.window->修改->isEnabled());
+            QVERIFY(!f.ui->进度条2->isVisible()); // "传送完成" hid the second bar
+        QVERIFY(f.ui->修改->isEnabled());
     }
 
     // While a modify runs no second upload can start: 修改, 提交 and the tabs are off, and on
@@ -319,24 +338,21 @@ private Q_SLOTS:
     void modifyHoldsOtherUploadsOff()
     {
         ListFixture f;
-        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未通过"_s, u"未发布"_s);
-        QVERIFY(f.open(u"张老师"_s));
-        QVERIFY(f.fetch());
-        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
-        f.server.silence(QByteArrayLiteral("QQCSWJ"), docserver::Match::Prefix);
+        UnansweredModify m;
+        QVERIFY(openWithUnansweredModify(f, u"未通过"_s, m));
         f.timing.uploadRounds = 100;
         f.prompts.questionAnswers = {true};
         QList<bool> during;
         QTimer::singleShot(20, f.window.get(), [&] {
-            during = {f.window->修改->isEnabled(), f.window->提交->isEnabled(), f.window->选择夹1->isEnabled()};
+            during = {f.ui->修改->isEnabled(), f.ui->提交->isEnabled(), f.ui->选择夹1->isEnabled()};
         });
-        f.clickCell(f.rowOf(number), 1);
-        f.click(f.window->修改);
+        f.clickCell(m.row, 1);
+        f.click(f.ui->修改);
         QCOMPARE(during, (QList<bool>{false, false, false}));
         QCOMPARE(f.prompts.texts().last(), u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s);
-        QVERIFY(f.window->修改->isEnabled());
-        QVERIFY(f.window->提交->isEnabled());
-        QVERIFY(f.window->选择夹1->isEnabled());
+        QVERIFY(f.ui->修改->isEnabled());
+        QVERIFY(f.ui->提交->isEnabled());
+        QVERIFY(f.ui->选择夹1->isEnabled());
         QVERIFY(!contains(f.received(), gbk("CXSH")));
     }
 
@@ -357,7 +373,7 @@ private Q_SLOTS:
             f.clickCell(1, 2);
         });
         f.clickCell(row, 1);
-        f.click(f.window->修改);
+        f.click(f.ui->修改);
         QVERIFY(f.rowOf(number) != row);
         QVERIFY(f.waitForReceived(gbk("CXSH≌") + number.toLatin1() + gbk("≌1")));
         QCOMPARE(f.receivedStartingWith(gbk("CXSH")).size(), 1);
@@ -380,7 +396,7 @@ private Q_SLOTS:
             f.server.pushToClients(gbk("开始传送"));
         });
         f.clickCell(f.rowOf(number), 1);
-        f.click(f.window->修改);
+        f.click(f.ui->修改);
         QCOMPARE(f.prompts.texts(),
                  (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s, u"本地文件读取失败，上传已停止！"_s}));
         QVERIFY(!contains(f.received(), gbk("CXSH")));
@@ -412,7 +428,7 @@ private Q_SLOTS:
         const int row = f.rowOf(number);
         f.prompts.questionAnswers = {yes};
         f.clickCell(row, 1);
-        f.click(f.window->删除文件);
+        f.click(f.ui->删除文件);
         const QByteArray request = gbk("SCWJ≌") + number.toLatin1() + gbk("≌") + QByteArray::number(row);
         if (deleted) {
             QVERIFY(f.waitFor([&] { return f.list().gridRowCount() == rows - 1; }));
@@ -445,7 +461,7 @@ private Q_SLOTS:
         QVERIFY(f.open(u"张老师"_s));
         QVERIFY(f.fetch());
         f.clickCell(f.rowOf(number), 1);
-        f.click(f.window->打开网页);
+        f.click(f.ui->打开网页);
         const QString page = u"openUrl http://127.0.0.1/fb/"_s + number + u".html"_s;
         if (opened) {
             QVERIFY(f.waitForReceived(gbk("DKFB≌") + number.toLatin1()));
@@ -481,14 +497,14 @@ private Q_SLOTS:
         shot("3-sorted-descending");
 
         f.clickCell(f.rowOf(rejected), 1);
-        f.click(f.window->打开文件);
+        f.click(f.ui->打开文件);
         QVERIFY(f.waitFor([&] { return f.shell.calls.contains(u"openFile "_s + f.tempPath(u"作文评语.doc"_s)); }));
         QCOMPARE(f.read(QStringLiteral("TEMP/作文评语.doc")), QByteArray("content\r\n"));
         QVERIFY(f.writeFile(QStringLiteral("TEMP/作文评语.doc"), QByteArray("content, edited\r\n")));
         shot("4-opened");
 
         f.prompts.questionAnswers = {true, true};
-        f.click(f.window->修改);
+        f.click(f.ui->修改);
         QVERIFY(f.waitForReceived(gbk("CXSH≌") + rejected.toLatin1() + gbk("≌1")));
         shot("5-modified");
         QVERIFY(f.fetch()); // the file is back in review
@@ -496,7 +512,7 @@ private Q_SLOTS:
 
         const int other = f.rowOf(u"1"_s);
         f.clickCell(other, 1);
-        f.click(f.window->删除文件);
+        f.click(f.ui->删除文件);
         QVERIFY(f.waitFor([&] { return f.rowOf(u"1"_s) < 0; }));
         shot("6-deleted");
         QCOMPARE(f.prompts.texts(),
@@ -522,10 +538,10 @@ private Q_SLOTS:
         f.server.script(gbk("NEWMSG≌") + second.toLatin1(), {refreshAnswer(f, first)});
         f.prompts.questionAnswers = {false, true};
         f.clickCell(f.rowOf(first), 1);
-        f.click(f.window->修改);
+        f.click(f.ui->修改);
         const int row = f.rowOf(second);
         f.clickCell(row, 1);
-        f.click(f.window->修改);
+        f.click(f.ui->修改);
 
         QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[甲.doc] 的修改提交到服务器吗?"_s,
                                                  u"您确定将[乙.doc] 的修改提交到服务器吗?"_s,
@@ -542,26 +558,21 @@ private Q_SLOTS:
     void modifyAgainDuringTheUploadDoesNothing()
     {
         ListFixture f;
-        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未审核"_s, u"未发布"_s);
-        QVERIFY(f.open(u"张老师"_s));
-        QVERIFY(f.fetch());
-        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
-        const int row = f.rowOf(number);
-        const QByteArray announcement = modifyAnnouncement(6, "作业.doc", row, number);
-        f.server.silence(announcement);
+        UnansweredModify m;
+        QVERIFY(openWithUnansweredModify(f, u"未审核"_s, m));
         f.timing.uploadRounds = 100;
         f.prompts.questionAnswers = {true, true};
         QTimer::singleShot(0, f.window.get(), [&] {
-            QVERIFY(f.waitForReceived(announcement));
-            Q_EMIT f.window->修改->clicked();
+            QVERIFY(f.waitForReceived(m.announcement));
+            Q_EMIT f.ui->修改->clicked();
         });
-        f.clickCell(row, 1);
-        f.click(f.window->修改);
+        f.clickCell(m.row, 1);
+        f.click(f.ui->修改);
         QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s,
                                                  u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s}));
         QCOMPARE(f.receivedStartingWith("QQCSWJ").size(), 1);
         QCOMPARE(f.receivedStartingWith(gbk("NEWMSG")).size(), 1);
-        QVERIFY(f.window->修改->isEnabled());
+        QVERIFY(f.ui->修改->isEnabled());
     }
 
     // Closing the window while the edited copy uploads ends the wait without a box and lets
@@ -569,23 +580,18 @@ private Q_SLOTS:
     void closingLetsTheWindowsFilesGo()
     {
         ListFixture f;
-        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未审核"_s, u"未发布"_s);
-        QVERIFY(f.open(u"张老师"_s));
-        QVERIFY(f.fetch());
-        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
-        const int row = f.rowOf(number);
-        const QByteArray announcement = modifyAnnouncement(6, "作业.doc", row, number);
-        f.server.silence(announcement);
+        UnansweredModify m;
+        QVERIFY(openWithUnansweredModify(f, u"未审核"_s, m));
         f.prompts.questionAnswers = {true};
         const core::SubmissionSlots &slots = f.state->submission;
         bool openBeforeClose = false;
         QTimer::singleShot(0, f.window.get(), [&] {
-            QVERIFY(f.waitForReceived(announcement));
+            QVERIFY(f.waitForReceived(m.announcement));
             openBeforeClose = slots.submissionUpload.fileHandle && slots.submissionUpload.fileHandle->isOpen();
             f.window->close();
         });
-        f.clickCell(row, 1);
-        f.click(f.window->修改);
+        f.clickCell(m.row, 1);
+        f.click(f.ui->修改);
         QVERIFY(openBeforeClose);
         QVERIFY(!f.window->isVisible());
         QVERIFY(!slots.submissionUpload.fileHandle);
@@ -597,8 +603,8 @@ private Q_SLOTS:
         QVERIFY(f.fetch());
         f.server.silence(gbk("下载开始≌1"));
         const qsizetype from = f.received().size();
-        f.clickCell(f.rowOf(number), 1);
-        f.click(f.window->打开文件);
+        f.clickCell(f.rowOf(m.number), 1);
+        f.click(f.ui->打开文件);
         QVERIFY(f.server.waitForReceived(gbk("下载开始≌1"), 10000, from));
         QVERIFY(slots.submissionDownload.fileHandle);
         f.window->close();
@@ -628,19 +634,19 @@ private Q_SLOTS:
         f.prompts.questionAnswers = {true};
         f.clickCell(f.rowOf(number), 1);
         if (modify) {
-            f.click(f.window->修改);
+            f.click(f.ui->修改);
             QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s,
                                                      u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s}));
             QVERIFY(!f.state->submission.submissionUpload.fileHandle);
-            QVERIFY(f.window->修改->isEnabled());
+            QVERIFY(f.ui->修改->isEnabled());
         } else {
-            f.click(f.window->打开文件);
-            QVERIFY(f.waitFor([&] { return f.window->状态1->text() == core::connectionLostText(); }));
+            f.click(f.ui->打开文件);
+            QVERIFY(f.waitFor([&] { return f.ui->状态1->text() == core::connectionLostText(); }));
             QVERIFY(!f.state->submission.submissionDownload.fileHandle);
             QVERIFY(!f.state->submission.submissionDownload.active);
-            QVERIFY(!f.window->进度条2->isVisible());
+            QVERIFY(!f.ui->进度条2->isVisible());
         }
-        QCOMPARE(f.window->状态1->text(), core::connectionLostText());
+        QCOMPARE(f.ui->状态1->text(), core::connectionLostText());
         QVERIFY(!contains(f.received(), gbk("CXSH")));
     }
 
@@ -656,7 +662,7 @@ private Q_SLOTS:
             if (onTitle)
                 f.clickTitle(2);
             const qsizetype from = f.received().size();
-            for (QPushButton *b : {f.window->修改, f.window->删除文件, f.window->打开网页, f.window->打开文件})
+            for (QPushButton *b : {f.ui->修改, f.ui->删除文件, f.ui->打开网页, f.ui->打开文件})
                 f.click(b);
             QTest::qWait(50);
             QVERIFY(f.prompts.shown.isEmpty());

@@ -4,6 +4,8 @@
 #include "core/connectionloss.h"
 #include "platform/grid.h"
 #include "submission/submissionwindow.h"
+#include "submission/uploadqueue.h"
+#include "support/submissioncontrols.h"
 #include "support/testfiles.h"
 #include "support/windowfixture.h"
 #include "support/listreply.h"
@@ -21,19 +23,22 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
+using submission::QueueIcon;
 using submission::SubmissionWindow;
+using enum submission::QueueIcon;
 using testsupport::WindowFixture;
 using wire::gbk;
 
 namespace {
 
-QList<QWidget *> workingControls(SubmissionWindow &w)
+QList<QWidget *> workingControls(const testsupport::SubmissionControls &ui)
 {
-    return {w.导入按钮, w.提交, w.清空, w.选择夹1, w.获取列表, w.一级相同,
-            w.二级相同, w.三级相同, w.删除按钮, w.清空按钮, w.类型相同, w.返回};
+    return {ui.导入按钮, ui.提交, ui.清空, ui.选择夹1, ui.获取列表, ui.一级相同,
+            ui.二级相同, ui.三级相同, ui.删除按钮, ui.清空按钮, ui.类型相同, ui.返回};
 }
 
 QStringList queueColumn(const QTreeWidget *queue, int c)
@@ -44,11 +49,11 @@ QStringList queueColumn(const QTreeWidget *queue, int c)
     return out;
 }
 
-QList<int> queueIcons(const QTreeWidget *queue)
+QList<submission::QueueIcon> queueIcons(const QTreeWidget *queue)
 {
-    QList<int> out;
+    QList<submission::QueueIcon> out;
     for (int i = 0; i < queue->topLevelItemCount(); ++i)
-        out << SubmissionWindow::itemIcon(queue->topLevelItem(i));
+        out << submission::queueIcon(*queue->topLevelItem(i));
     return out;
 }
 
@@ -82,6 +87,7 @@ class TestSubmitWindow : public QObject {
 
     std::unique_ptr<WindowFixture> f_;
     std::unique_ptr<SubmissionWindow> w_;
+    std::optional<testsupport::SubmissionControls> ui_;
 
     // Opens the window as 张老师 and waits for the column tree.
     bool open()
@@ -90,17 +96,18 @@ class TestSubmitWindow : public QObject {
         if (!f_->loginAs(u"张老师"_s))
             return false;
         w_ = std::make_unique<SubmissionWindow>(f_->session(), f_->services, f_->state->submission, nullptr);
-        return WindowFixture::waitFor([&] { return w_->选择夹1->isEnabled(); });
+        ui_.emplace(*w_);
+        return WindowFixture::waitFor([&] { return ui_->选择夹1->isEnabled(); });
     }
 
     // Imports the files through 导入 and gives every new row the place 教学资源 / 语文 /
     // `column3`, the type .pdf and the reviewer 李主任.
     void import(const QStringList &paths, const QString &column3 = u"一年级"_s)
     {
-        platform::Grid *g = w_->高级表格1;
+        platform::Grid *g = ui_->高级表格1;
         const int first = g->gridRowCount();
         f_->prompts.openFilesAnswers << paths;
-        QTest::mouseClick(w_->导入按钮, Qt::LeftButton);
+        QTest::mouseClick(ui_->导入按钮, Qt::LeftButton);
         for (int r = first; r < g->gridRowCount(); ++r) {
             g->setCellText(r, 1, u"教学资源"_s);
             g->setCellText(r, 2, u"语文"_s);
@@ -120,30 +127,32 @@ class TestSubmitWindow : public QObject {
     void submit(bool yes = true)
     {
         f_->prompts.questionAnswers = {yes};
-        QTest::mouseClick(w_->提交, Qt::LeftButton);
+        QTest::mouseClick(ui_->提交, Qt::LeftButton);
     }
 
     bool finished(int ms = 30000)
     {
-        return WindowFixture::waitFor([&] { return w_->提交->isEnabled(); }, ms);
+        return WindowFixture::waitFor([&] { return ui_->提交->isEnabled(); }, ms);
     }
 
     bool reopen()
     {
         w_ = std::make_unique<SubmissionWindow>(f_->session(), f_->services, f_->state->submission, nullptr);
-        return WindowFixture::waitFor([&] { return w_->选择夹1->isEnabled(); });
+        ui_.emplace(*w_);
+        return WindowFixture::waitFor([&] { return ui_->选择夹1->isEnabled(); });
     }
 
     // Every reply the server sent so far has been handled.
     bool repliesHandled()
     {
         f_->server.pushToClients(emptyList());
-        return WindowFixture::waitFor([&] { return w_->状态1->text() == kEmptyListStatus; });
+        return WindowFixture::waitFor([&] { return ui_->状态1->text() == kEmptyListStatus; });
     }
 
 private Q_SLOTS:
     void cleanup()
     {
+        ui_.reset();
         w_.reset();
         f_.reset();
     }
@@ -155,29 +164,29 @@ private Q_SLOTS:
         QCOMPARE(boxes(f_->prompts), QStringList{u"没有文件，请您先导入文件！"_s});
 
         import({file(u"甲.PDF"_s, "12345")});
-        w_->高级表格1->setCellText(1, 2, u"   "_s);
+        ui_->高级表格1->setCellText(1, 2, u"   "_s);
         f_->prompts.shown.clear();
         submit();
         QCOMPARE(boxes(f_->prompts), QStringList{u"请把一、二级栏目都选择完整再提交！"_s});
 
         // A title that would split the request is refused with the typed-text box.
-        w_->高级表格1->setCellText(1, 2, u"语文"_s);
-        w_->高级表格1->setCellText(1, 0, u"甲∝乙.pdf"_s);
+        ui_->高级表格1->setCellText(1, 2, u"语文"_s);
+        ui_->高级表格1->setCellText(1, 0, u"甲∝乙.pdf"_s);
         f_->prompts.shown.clear();
         submit();
         QCOMPARE(f_->prompts.shown.size(), 1);
         QCOMPARE(f_->prompts.shown[0].title, u"提示"_s);
 
         // No to the question: nothing changes.
-        w_->高级表格1->setCellText(1, 0, u"甲.PDF"_s);
-        w_->高级表格1->setCellText(1, 3, QString());
+        ui_->高级表格1->setCellText(1, 0, u"甲.PDF"_s);
+        ui_->高级表格1->setCellText(1, 3, QString());
         f_->prompts.shown.clear();
         submit(false);
         QCOMPARE(boxes(f_->prompts), (QStringList{u"部分文件三级栏目没有选择，将发布在二级栏目下！"_s,
                                                    u"您确定要提交这些文件吗?"_s}));
         QCOMPARE(f_->prompts.shown[1].kind, u"question"_s);
-        QCOMPARE(w_->下载框->topLevelItemCount(), 0);
-        for (QWidget *c : workingControls(*w_))
+        QCOMPARE(ui_->下载框->topLevelItemCount(), 0);
+        for (QWidget *c : workingControls(*ui_))
             QVERIFY(c->isEnabled());
         QCOMPARE(startingWith(f_->received(), gbk("WJCZ")).size(), 0);
     }
@@ -197,7 +206,7 @@ private Q_SLOTS:
         };
         submit();
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
+        QCOMPARE(queueColumn(ui_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
         const docserver::DataStore data = f_->server.data();
         QCOMPARE(testfiles::readAll(data.documentPath(gbk("教学资源"), gbk("语文"), gbk("一年级"), gbk("乙.pdf"))),
                  second);
@@ -221,22 +230,22 @@ private Q_SLOTS:
 
         submit();
         QCOMPARE(boxes(f_->prompts), QStringList{u"您确定要提交这些文件吗?"_s});
-        for (QWidget *c : workingControls(*w_))
+        for (QWidget *c : workingControls(*ui_))
             QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
-        QCOMPARE(queueColumn(w_->下载框, 0), (QStringList{u"教案.pdf"_s, u"旧.pdf"_s, u"Notes.Final.jpg"_s}));
-        QCOMPARE(queueColumn(w_->下载框, 1), (QStringList{f_->path(u"教案.PDF"_s), f_->path(u"旧.pdf"_s),
+        QCOMPARE(queueColumn(ui_->下载框, 0), (QStringList{u"教案.pdf"_s, u"旧.pdf"_s, u"Notes.Final.jpg"_s}));
+        QCOMPARE(queueColumn(ui_->下载框, 1), (QStringList{f_->path(u"教案.PDF"_s), f_->path(u"旧.pdf"_s),
                                                           f_->path(u"Notes.Final.JPG"_s)}));
-        QCOMPARE(queueColumn(w_->下载框, 6), (QStringList{u".pdf"_s, u".pdf"_s, u".pdf"_s}));
-        QCOMPARE(queueIcons(w_->下载框), (QList<int>{3, 3, 3}));
-        QCOMPARE(w_->状态->text(), u"正在提交文件，请稍后……"_s);
+        QCOMPARE(queueColumn(ui_->下载框, 6), (QStringList{u".pdf"_s, u".pdf"_s, u".pdf"_s}));
+        QCOMPARE(queueIcons(ui_->下载框), (QList<QueueIcon>{Queued, Queued, Queued}));
+        QCOMPARE(ui_->状态->text(), u"正在提交文件，请稍后……"_s);
 
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2),
+        QCOMPARE(queueColumn(ui_->下载框, 2),
                  (QStringList{u"已上传并登记，OK！"_s, u"已经存在"_s, u"已上传并登记，OK！"_s}));
-        QCOMPARE(queueIcons(w_->下载框), (QList<int>{0, 1, 0}));
-        QCOMPARE(w_->状态->text(), u"已经存在的文件请在‘已提交文件’中删除或修改！"_s);
-        QCOMPARE(w_->进度条1->value(), 0);
-        for (QWidget *c : workingControls(*w_))
+        QCOMPARE(queueIcons(ui_->下载框), (QList<QueueIcon>{Registered, Ended, Registered}));
+        QCOMPARE(ui_->状态->text(), u"已经存在的文件请在‘已提交文件’中删除或修改！"_s);
+        QCOMPARE(ui_->进度条1->value(), 0);
+        for (QWidget *c : workingControls(*ui_))
             QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
         QVERIFY(!f_->state->submission.uploadRunning);
 
@@ -267,8 +276,8 @@ private Q_SLOTS:
         QCOMPARE(dj[2], dj[0]);
         // A blank third level travels as one space.
         QVERIFY(dj[0].endsWith(gbk("⊙∝⊙0∝∝a.pdf∝∝教学资源∝∝语文∝∝ ∝∝张老师∝∝.pdf∝∝李主任∝∝公开")));
-        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u"已上传并登记，OK！"_s});
-        QCOMPARE(w_->状态->text(), u"提交完成！"_s);
+        QCOMPARE(queueColumn(ui_->下载框, 2), QStringList{u"已上传并登记，OK！"_s});
+        QCOMPARE(ui_->状态->text(), u"提交完成！"_s);
     }
 
     void secondSubmissionNumbersAfterTheFirst()
@@ -277,13 +286,13 @@ private Q_SLOTS:
         import({file(u"a.pdf"_s, "aaaa")});
         submit();
         QVERIFY(finished());
-        w_->清空按钮->click();
-        QCOMPARE(w_->高级表格1->gridRowCount(), 1);
+        ui_->清空按钮->click();
+        QCOMPARE(ui_->高级表格1->gridRowCount(), 1);
         import({file(u"b.pdf"_s, "bbbb"), file(u"c.pdf"_s, "cccc")});
         f_->server.clearReceived();
         submit();
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2),
+        QCOMPARE(queueColumn(ui_->下载框, 2),
                  (QStringList{u"已上传并登记，OK！"_s, u"已上传并登记，OK！"_s, u"已上传并登记，OK！"_s}));
         const QList<QByteArray> log = f_->received();
         QCOMPARE(startingWith(log, gbk("WJCZ")).size(), 2);
@@ -304,7 +313,7 @@ private Q_SLOTS:
         f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
         f_->timing.uploadPollMs = 20; // the upload wait would last ten minutes
         submit();
-        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u"正在上传"_s; }));
+        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(ui_->下载框, 2).value(0) == u"正在上传"_s; }));
         QVERIFY(f_->state->submission.submissionUpload.fileHandle);
 
         QElapsedTimer t;
@@ -335,10 +344,10 @@ private Q_SLOTS:
         f_->server.script(QByteArrayLiteral("JXCSWJ"), {QByteArrayLiteral("DJCF"), emptyList()},
                           docserver::Match::Prefix);
         submit();
-        QVERIFY(WindowFixture::waitFor([&] { return w_->状态1->text() == kEmptyListStatus; }));
-        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u"正在上传"_s});
-        QCOMPARE(w_->状态->text(), u"正在提交文件，请稍后……"_s);
-        QVERIFY(!w_->提交->isEnabled());
+        QVERIFY(WindowFixture::waitFor([&] { return ui_->状态1->text() == kEmptyListStatus; }));
+        QCOMPARE(queueColumn(ui_->下载框, 2), QStringList{u"正在上传"_s});
+        QCOMPARE(ui_->状态->text(), u"正在提交文件，请稍后……"_s);
+        QVERIFY(!ui_->提交->isEnabled());
         QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
 
         w_->close();
@@ -353,7 +362,7 @@ private Q_SLOTS:
         // A worker still running would now report its file uploaded, to the window it was
         // started from, and end; the one stopped at the close has ended already.
         QVERIFY(WindowFixture::waitFor([&] { return !slots.uploadThread->isRunning(); }));
-        QCOMPARE(w_->下载框->topLevelItemCount(), 0);
+        QCOMPARE(ui_->下载框->topLevelItemCount(), 0);
         QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
     }
 
@@ -371,8 +380,8 @@ private Q_SLOTS:
         QCOMPARE(dj.size(), 1);
         QVERIFY(dj[0].contains(gbk("⊙∝⊙1∝∝b.pdf")));
         QVERIFY(!dj[0].contains(gbk("⊙∝⊙0∝∝")));
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
-        QCOMPARE(queueIcons(w_->下载框), (QList<int>{3, 0}));
+        QCOMPARE(queueColumn(ui_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
+        QCOMPARE(queueIcons(ui_->下载框), (QList<QueueIcon>{Queued, Registered}));
     }
 
     // A click on 提交 that gets through while the worker uploads starts nothing: no second
@@ -383,11 +392,11 @@ private Q_SLOTS:
         import({file(u"a.pdf"_s, "abcdef")});
         f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
         submit();
-        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u"正在上传"_s; }));
+        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(ui_->下载框, 2).value(0) == u"正在上传"_s; }));
         f_->prompts.questionAnswers = {true};
-        Q_EMIT w_->提交->clicked(); // as a click that reaches the handler
+        Q_EMIT ui_->提交->clicked(); // as a click that reaches the handler
         QCOMPARE(boxes(f_->prompts), QStringList{u"您确定要提交这些文件吗?"_s});
-        QCOMPARE(w_->下载框->topLevelItemCount(), 1);
+        QCOMPARE(ui_->下载框->topLevelItemCount(), 1);
         w_->close();
         QCOMPARE(startingWith(f_->received(), "QQCSWJ").size(), 1);
         QCOMPARE(startingWith(f_->received(), gbk("WJCZ")).size(), 1);
@@ -402,10 +411,10 @@ private Q_SLOTS:
         f_->server.disconnectAfterChunks(1);
         submit();
         QVERIFY(finished(5000));
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"上传或登记失败！"_s}));
-        QCOMPARE(w_->状态->text(), core::connectionLostText());
-        QCOMPARE(w_->状态1->text(), core::connectionLostText());
-        for (QWidget *c : workingControls(*w_))
+        QCOMPARE(queueColumn(ui_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"上传或登记失败！"_s}));
+        QCOMPARE(ui_->状态->text(), core::connectionLostText());
+        QCOMPARE(ui_->状态1->text(), core::connectionLostText());
+        for (QWidget *c : workingControls(*ui_))
             QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
         QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
         QVERIFY(!f_->state->submission.uploadThread->isRunning());
@@ -415,8 +424,8 @@ private Q_SLOTS:
         f_->prompts.shown.clear();
         submit();
         QVERIFY(f_->prompts.shown.isEmpty());
-        QCOMPARE(w_->下载框->topLevelItemCount(), 2);
-        QVERIFY(w_->提交->isEnabled());
+        QCOMPARE(ui_->下载框->topLevelItemCount(), 2);
+        QVERIFY(ui_->提交->isEnabled());
     }
 
     // A title that names no file in the column's folder, or names a path out of it, is refused
@@ -433,11 +442,11 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QVERIFY(open());
         import({file(u"a.pdf"_s, "aaaa"), file(u"b.pdf"_s, "bbbb")});
-        w_->高级表格1->setCellText(2, 0, title);
+        ui_->高级表格1->setCellText(2, 0, title);
         submit();
         QCOMPARE(boxes(f_->prompts), QStringList{u"第2行文件标题不能作为文件名，请修改后再提交！"_s});
         QCOMPARE(f_->prompts.shown.last().title, QString());
-        QCOMPARE(w_->下载框->topLevelItemCount(), 0);
+        QCOMPARE(ui_->下载框->topLevelItemCount(), 0);
         QVERIFY(repliesHandled());
         QVERIFY(startingWith(f_->received(), gbk("WJCZ")).isEmpty());
         QVERIFY(startingWith(f_->received(), "QQCSWJ").isEmpty());
@@ -451,15 +460,15 @@ private Q_SLOTS:
         f_->server.abortUpload(gbk("服务器忙"));
         submit();
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2), QStringList{u"服务器写入错误"_s});
-        QVERIFY(!w_->进度条1->isVisible());
+        QCOMPARE(queueColumn(ui_->下载框, 2), QStringList{u"服务器写入错误"_s});
+        QVERIFY(!ui_->进度条1->isVisible());
 
-        w_->清空按钮->click();
+        ui_->清空按钮->click();
         import({file(u"b.pdf"_s, "bbbb")});
         submit();
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
-        QVERIFY(w_->进度条1->isVisible());
+        QCOMPARE(queueColumn(ui_->下载框, 2), (QStringList{u"服务器写入错误"_s, u"已上传并登记，OK！"_s}));
+        QVERIFY(ui_->进度条1->isVisible());
     }
 
     // Escape closes nothing: not with a grid imported, not while a submission runs.
@@ -468,14 +477,14 @@ private Q_SLOTS:
         QVERIFY(open());
         import({file(u"a.pdf"_s, "abcdef")});
         QTest::keyClick(w_.get(), Qt::Key_Escape);
-        QTest::keyClick(w_->高级表格1, Qt::Key_Escape);
+        QTest::keyClick(ui_->高级表格1, Qt::Key_Escape);
         QVERIFY(w_->isVisible());
-        QCOMPARE(w_->高级表格1->gridRowCount(), 2);
+        QCOMPARE(ui_->高级表格1->gridRowCount(), 2);
 
         f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
         submit();
-        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(w_->下载框, 2).value(0) == u"正在上传"_s; }));
-        QTest::keyClick(w_->下载框, Qt::Key_Escape);
+        QVERIFY(WindowFixture::waitFor([&] { return queueColumn(ui_->下载框, 2).value(0) == u"正在上传"_s; }));
+        QTest::keyClick(ui_->下载框, Qt::Key_Escape);
         QVERIFY(w_->isVisible());
         QVERIFY(f_->state->submission.uploadThread->isRunning());
     }
@@ -504,11 +513,11 @@ private Q_SLOTS:
         };
         submit();
         QVERIFY(WindowFixture::waitFor([&] { return boxes(f_->prompts).size() == 2; }));
-        QCOMPARE(queueColumn(w_->下载框, 2).value(0), u"超时"_s);
+        QCOMPARE(queueColumn(ui_->下载框, 2).value(0), u"超时"_s);
         // The server finishes the second file.
         f_->server.pushToClients(gbk("传送完成"));
         QVERIFY(finished());
-        QCOMPARE(queueColumn(w_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"已上传并登记，OK！"_s}));
+        QCOMPARE(queueColumn(ui_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"已上传并登记，OK！"_s}));
         const QList<QByteArray> dj = f_->receivedStartingWith(gbk("DJ≌"));
         QCOMPARE(dj.size(), 1);
         QVERIFY(dj[0].contains(gbk("⊙∝⊙1∝∝b.pdf")));

@@ -178,14 +178,14 @@ void TestUploadRules::queueItemKeepsCells()
     QCOMPARE(item.fileName, QStringLiteral("教案.pdf"));
     QCOMPARE(item.path, QStringLiteral("/home/u/教案.PDF"));
     QCOMPARE(item.state, QStringLiteral("等待上传"));
-    QCOMPARE(item.icon, 3);
+    QCOMPARE(item.icon, QueueIcon::Queued);
     QCOMPARE(item.column3, QStringLiteral("  "));
     QCOMPARE(item.publishType, QStringLiteral(" .pdf "));
     QCOMPARE(item.columns(),
              (QStringList{QStringLiteral("教案.pdf"), QStringLiteral("/home/u/教案.PDF"), QStringLiteral("等待上传"),
                           QStringLiteral("教学"), QStringLiteral("教案"), QStringLiteral("  "),
                           QStringLiteral(" .pdf "), QStringLiteral("李主任"), QStringLiteral("公开")}));
-    QCOMPARE(QueueItem::fromColumns(item.columns(), 3), item);
+    QCOMPARE(QueueItem::fromColumns(item.columns(), QueueIcon::Queued), item);
 }
 
 void TestUploadRules::registration()
@@ -237,9 +237,10 @@ void TestUploadRules::submissionEnd_data()
     QTest::newRow("every state")
         << QStringList{kStateWaiting,  kStateUploading,   kStateTimedOut,  kStateExists,     kStateTooLarge,
                        kStateFileError, kStateServerError, kStateUploaded, kStateRegistered, kStateFailed}
-        << QList<ItemChange>{{0, kStateFailed, 1}, {1, kStateFailed, 1}, {2, kStateFailed, 1},
-                             {3, kStateExists, 1}, {4, kStateFailed, 1}, {7, kStateFailed, 1},
-                             {9, kStateFailed, 1}}
+        << QList<ItemChange>{{0, kStateFailed, QueueIcon::Ended}, {1, kStateFailed, QueueIcon::Ended},
+                             {2, kStateFailed, QueueIcon::Ended},  {3, kStateExists, QueueIcon::Ended},
+                             {4, kStateFailed, QueueIcon::Ended},  {7, kStateFailed, QueueIcon::Ended},
+                             {9, kStateFailed, QueueIcon::Ended}}
         << kStatusExistsHint;
     QTest::newRow("all registered") << QStringList{kStateRegistered, kStateRegistered} << QList<ItemChange>{}
                                     << kStatusDone;

@@ -44,11 +44,11 @@ public:
             waiting += i.state == kStateWaiting ? 1 : 0;
         pendingUploads = waiting;
         UploadWorker::View view{
-            [this](int item, const QString &state, int icon) {
+            [this](int item, const QString &state, QueueIconChange icon) {
                 QCOMPARE_LT(item, queue.size());
                 queue[item].state = state;
-                if (icon >= 0)
-                    queue[item].icon = icon;
+                if (icon)
+                    queue[item].icon = *icon;
                 shownStates.append(state);
             },
             [this](const QString &text) { statuses.append(text); },
@@ -284,9 +284,9 @@ void TestUploadWorker::mixedQueueEndsInTheItemStates()
 
     QCOMPARE(h.states(), (QStringList{kStateExists, kStateTooLarge, kStateFileError, kStateServerError,
                                       kStateTimedOut, kStateUploaded, kStateTimedOut, kStateUploaded}));
-    QCOMPARE(h.queue[0].icon, int(kIconEnded));
+    QCOMPARE(h.queue[0].icon, QueueIcon::Ended);
     for (int i = 1; i < items.size(); ++i)
-        QCOMPARE(h.queue[i].icon, int(kIconQueued));
+        QCOMPARE(h.queue[i].icon, QueueIcon::Queued);
     QCOMPARE(h.pendingUploads.load(), 0);
     QVERIFY(h.uploadRunning.load());
     QCOMPARE(h.statuses, QStringList{kStatusRegistering});
@@ -315,10 +315,10 @@ void TestUploadWorker::secondSubmissionSkipsEarlierItems()
 {
     QueueItem registered = item(file(QStringLiteral("old1"), "x1"), QStringLiteral("旧1.pdf"));
     registered.state = kStateRegistered;
-    registered.icon = kIconRegistered;
+    registered.icon = QueueIcon::Registered;
     QueueItem existing = item(file(QStringLiteral("old2"), "x2"), QStringLiteral("旧2.pdf"));
     existing.state = kStateExists;
-    existing.icon = kIconEnded;
+    existing.icon = QueueIcon::Ended;
     const QueueItem c = item(file(QStringLiteral("c"), "ccc"), QStringLiteral("新1.pdf"));
     const QueueItem d = item(file(QStringLiteral("d"), "dddd"), QStringLiteral("新2.pdf"));
 
@@ -359,7 +359,7 @@ void TestUploadWorker::existingFile()
     h.start({a}, overwrite);
     QVERIFY(h.finish());
     QCOMPARE(h.states(), QStringList{state});
-    QCOMPARE(h.queue[0].icon, state == kStateExists ? int(kIconEnded) : int(kIconQueued));
+    QCOMPARE(h.queue[0].icon, state == kStateExists ? QueueIcon::Ended : QueueIcon::Queued);
     QCOMPARE(startingWith(server_->received(), "QQCSWJ").size(), state == kStateExists ? 0 : 1);
 }
 

@@ -4,37 +4,25 @@
 
 #include "core/programstate.h"
 #include "core/session.h"
+#include "submission/submittedtab.h"
 #include "submission/uploadqueue.h"
 #include "submission/uploadregistration.h"
 #include "wire/serverconnection.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 namespace submission {
 
-int SubmissionWindow::itemIcon(const QTreeWidgetItem *item) { return item->data(0, Qt::UserRole).toInt(); }
-
-void SubmissionWindow::setItemIcon(QTreeWidgetItem *item, int index)
-{
-    QStyle *style = QApplication::style();
-    const QStyle::StandardPixmap picture = index == 0 ? QStyle::SP_DialogApplyButton
-        : index == 1                                  ? QStyle::SP_MessageBoxWarning
-                                                      : QStyle::SP_FileIcon;
-    item->setIcon(0, style->standardIcon(picture));
-    item->setData(0, Qt::UserRole, index);
-}
-
 void SubmissionWindow::setWorkingControlsEnabled(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{导入按钮, 提交, 清空, 选择夹1, 获取列表, 一级相同, 二级相同,
-                                                       三级相同, 删除按钮, 清空按钮, 类型相同, 返回})
+    for (QWidget *w : std::initializer_list<QWidget *>{导入按钮, 提交, 清空, 选择夹1, 一级相同, 二级相同, 三级相同,
+                                                       删除按钮, 清空按钮, 类型相同, 返回})
         w->setEnabled(enabled);
+    listTab_->setFetchEnabled(enabled);
 }
 
 void SubmissionWindow::registerUploads()
@@ -67,7 +55,7 @@ void SubmissionWindow::finishSubmission()
     for (const ItemChange &change : end.changes) {
         QTreeWidgetItem *item = 下载框->topLevelItem(change.item);
         item->setText(kQueueState, change.state);
-        setItemIcon(item, change.icon);
+        setQueueIcon(*item, change.icon);
     }
     setWorkingControlsEnabled(true);
     状态->setText(end.status);
