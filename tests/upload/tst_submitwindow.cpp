@@ -393,6 +393,9 @@ private Q_SLOTS:
         f_->server.silence(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf"), docserver::Match::Prefix);
         submit();
         QVERIFY(WindowFixture::waitFor([&] { return queueColumn(ui_->下载框, 2).value(0) == u"正在上传"_s; }));
+        // The worker shows "正在上传" before it announces: the second click comes once the
+        // announcement is out, so that it really meets an upload under way.
+        QVERIFY(WindowFixture::waitFor([&] { return startingWith(f_->received(), "QQCSWJ").size() == 1; }));
         f_->prompts.questionAnswers = {true};
         Q_EMIT ui_->提交->clicked(); // as a click that reaches the handler
         QCOMPARE(boxes(f_->prompts), QStringList{u"您确定要提交这些文件吗?"_s});
