@@ -3,6 +3,7 @@
 #include "core/webpage.h"
 
 #include "wire/gbk.h"
+#include "wire/lists.h"
 #include "wire/protocol.h"
 #include "wire/transfer.h"
 
@@ -25,26 +26,6 @@ std::optional<int> truncatedNumber(const QByteArray &field)
     return static_cast<int>(std::trunc(value));
 }
 } // namespace
-
-SubmittedListFill submittedListFill(const QByteArray &text)
-{
-    SubmittedListFill fill;
-    fill.check = wire::verifyListReply(text, wire::ListKind::SubmittedFiles);
-    if (fill.check != wire::ListCheck::Valid)
-        return fill;
-    const wire::SplitList list = wire::splitRecords(wire::listPayload(text), wire::ListKind::SubmittedFiles);
-    fill.rowCount = list.rowCount;
-    for (const wire::ListRecord &record : list.records) {
-        SubmittedRow row;
-        row.row = record.row;
-        for (int k = 0; k < kSubmittedColumns; ++k)
-            row.cells << wire::fromGbk(record.fields.at(k));
-        row.firstLevelColour = core::statusColour(row.cells.at(4), core::StatusPalette::RejectedOnly);
-        row.secondLevelColour = core::statusColour(row.cells.at(5), core::StatusPalette::RejectedOnly);
-        fill.rows.append(row);
-    }
-    return fill;
-}
 
 std::optional<ColumnTable> columnTableFill(const QByteArray &text)
 {

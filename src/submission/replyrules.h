@@ -1,11 +1,9 @@
 #pragma once
-// What the submission window's replies mean, apart from the widgets they end up in: the
-// submitted-files list, the column tree, the registration and deletion answers, the existence
-// answer, the published-page address and the upload abort words.
+// What the submission window's replies mean, apart from the widgets they end up in: the column
+// tree, the registration and deletion answers, the existence answer, the published-page address
+// and the upload abort words.
 #include "submission/gridrules.h"
 
-#include "core/listfill.h"
-#include "wire/lists.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,25 +13,6 @@
 #include <optional>
 
 namespace submission {
-
-constexpr int kSubmittedColumns = 12;
-
-// "YJLB": the exact empty form, a list to ask for again, or the rows to write. Row r of the
-// grid gets `cells` (the twelve fields as text) with the two status colours; rows whose record
-// was too short are not listed and keep what the clearing left. A status is drawn red when it
-// is "未通过", black otherwise.
-struct SubmittedRow {
-    int row = 0;
-    QStringList cells;
-    quint32 firstLevelColour = core::kStatusBlack;
-    quint32 secondLevelColour = core::kStatusBlack;
-};
-struct SubmittedListFill {
-    wire::ListCheck check = wire::ListCheck::Invalid;
-    int rowCount = 1;
-    QList<SubmittedRow> rows;
-};
-SubmittedListFill submittedListFill(const QByteArray &text);
 
 // "LMLB": the 500 entries of the column table, record k in entry k; short records leave their
 // entry empty and records after the 500th are dropped. nullopt: ask for the tree again.

@@ -17,10 +17,6 @@ namespace {
 
 using listreply::listReply;
 
-// Windows colour values, as the grid takes them.
-constexpr quint32 kRed = 0x0000FF;
-constexpr quint32 kBlack = 0;
-
 QByteArray fileRecord(const char *number, const char *name, const char *first, const char *second)
 {
     QList<QByteArray> f{number, gbk(name), "2024-03-01 08:30:00", gbk("张老师"), gbk(first), gbk(second),
@@ -35,12 +31,6 @@ class TestReplyRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void emptyListIsRecognisedFirst()
-    {
-        const SubmittedListFill fill = submittedListFill(listReply("YJLB", {}));
-        QCOMPARE(fill.check, wire::ListCheck::Empty);
-    }
-
     void badListsAreAskedForAgain_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -52,40 +42,7 @@ private Q_SLOTS:
     void badListsAreAskedForAgain()
     {
         QFETCH(QByteArray, text);
-        QCOMPARE(submittedListFill(text).check, wire::ListCheck::Invalid);
         QVERIFY(!columnTableFill(gbk("LMLB") + text.mid(4)).has_value());
-    }
-
-    void listRowsComeLastFirstWithColours()
-    {
-        const QByteArray payload = fileRecord("1", "A.pdf", "未通过", "未审核") + fileRecord("2", "B.pdf", "已通过", "未通过")
-            + fileRecord("3", "C.pdf", "未审核", "已通过");
-        const SubmittedListFill fill = submittedListFill(listReply("YJLB", payload));
-        QCOMPARE(fill.check, wire::ListCheck::Valid);
-        QCOMPARE(fill.rowCount, 4);
-        QCOMPARE(fill.rows.size(), 3);
-        QCOMPARE(fill.rows.at(0).row, 3); // A, the first record, at the bottom
-        QCOMPARE(fill.rows.at(0).cells.at(1), u"A.pdf"_s);
-        QCOMPARE(fill.rows.at(0).firstLevelColour, kRed);
-        QCOMPARE(fill.rows.at(0).secondLevelColour, kBlack);
-        QCOMPARE(fill.rows.at(1).row, 2);
-        QCOMPARE(fill.rows.at(1).firstLevelColour, kBlack);
-        QCOMPARE(fill.rows.at(1).secondLevelColour, kRed);
-        QCOMPARE(fill.rows.at(2).row, 1);
-        QCOMPARE(fill.rows.at(2).cells.at(1), u"C.pdf"_s);
-        QCOMPARE(fill.rows.at(2).cells.size(), kSubmittedColumns);
-        QCOMPARE(fill.rows.at(2).cells.at(11), u" "_s);
-    }
-
-    void shortRecordsAreSkipped()
-    {
-        QByteArray shortRecord = fileRecord("2", "B.pdf", "未审核", "未审核");
-        shortRecord.truncate(shortRecord.lastIndexOf(gbk("∝")));
-        const QByteArray payload = fileRecord("1", "A.pdf", "未审核", "未审核") + shortRecord + gbk("⊙");
-        const SubmittedListFill fill = submittedListFill(listReply("YJLB", payload));
-        QCOMPARE(fill.rowCount, 4);
-        QCOMPARE(fill.rows.size(), 1);
-        QCOMPARE(fill.rows.at(0).row, 3);
     }
 
     void columnTreeFillsEntriesInReplyOrder()
