@@ -57,15 +57,15 @@ void setTextColour(QLabel *label, const QColor &colour)
 
 } // namespace
 
-AccountWindow::AccountWindow(Session &session, const Services &services, AccountSlots &slots, AccountPage page,
+AccountWindow::AccountWindow(Session &session, const Services &services, AccountState &state, AccountPage page,
                              bool openedForLogin, QWidget *parent)
     : QDialog(parent)
     , session_(session)
     , services_(services)
-    , slots_(slots)
+    , state_(state)
     , page_(page)
     , openedForLogin_(openedForLogin)
-    , versionCheck_(slots, services, *slots.accountConnection, [this] {
+    , versionCheck_(state, services, *state.accountConnection, [this] {
         handingOver_ = true;
         handOffToUpdater(session_, services_, this);
     })
@@ -179,13 +179,13 @@ void AccountWindow::onAccountWindowCreated()
     show();
     QCoreApplication::processEvents();
 
-    wire::ServerConnection *conn = slots_.accountConnection.get();
+    wire::ServerConnection *conn = state_.accountConnection.get();
     const bool connected = conn->connectToServer(session_.serverPort(), session_.serverAddress(),
                                                  [this](const wire::Arrival &a) { accountReceiveHandler(a); },
                                                  services_.timing.connectTimeoutMs);
     if (connected) {
         // The server may answer with the new build's download: the query asks for its header.
-        wire::awaitDownloadHeader(slots_.updateDownload);
+        wire::awaitDownloadHeader(state_.updateDownload);
         conn->sendText(versionQueryText());
         setTextColour(标签2, QColor(0x00, 0x80, 0x80)); // 0x808000 in blue-green-red order
         标签2->setText(QStringLiteral("已连接到服务器！"));
@@ -207,7 +207,7 @@ void AccountWindow::onAccountWindowDestroyed()
     if (destroyedHandled_)
         return;
     destroyedHandled_ = true;
-    slots_.accountConnection->disconnectFromServer();
+    state_.accountConnection->disconnectFromServer();
     openedForLogin_ = false;
 }
 
@@ -257,7 +257,7 @@ void AccountWindow::takeUserList(const wire::Reply &reply)
     // Taken before the list is checked: a list that is asked for again still sets it.
     session_.setReviewMode(wire::fromGbk(wire::userListReviewMode(reply.fields())));
     if (wire::verifyListReply(text, wire::ListKind::Users) != wire::ListCheck::Valid) {
-        slots_.accountConnection->sendText(QByteArrayLiteral("HQYH"));
+        state_.accountConnection->sendText(QByteArrayLiteral("HQYH"));
         return;
     }
     QStringList reviewers;
@@ -291,7 +291,7 @@ void AccountWindow::takeLoginResult(const wire::Reply &reply)
     if (reply.field(2) == QByteArrayLiteral("YES")) {
         if (reply.fieldCount() < 3)
             return;
-        slots_.loginPassword = 登陆密码编辑框->text();
+        state_.loginPassword = 登陆密码编辑框->text();
         session_.completeLogin(登陆名组合框->currentText(), wire::fromGbk(reply.field(3)));
         close();
         return;
@@ -327,7 +327,7 @@ void AccountWindow::submitLogin()
     }
     if (refuseTypedText(services_, this, name + password))
         return;
-    slots_.accountConnection->sendText(
+    state_.accountConnection->sendText(
         wire::commandText(QByteArrayLiteral("YZYH"), {wire::toGbk(name), wire::toGbk(password)}));
     // Enabled again only by a refused login; a login that is never answered leaves it so.
     登录钮->setEnabled(false);
@@ -358,7 +358,7 @@ void AccountWindow::submitPasswordChange()
         return;
     }
     // Against the password of the last login: a change does not update it.
-    if (原密码编辑框->text() != slots_.loginPassword) {
+    if (原密码编辑框->text() != state_.loginPassword) {
         services_.prompts.error(this, QStringLiteral("您输入的管理员原密码有错误！"), QStringLiteral("错误"));
         原密码编辑框->setFocus();
         原密码编辑框->clear();
@@ -372,7 +372,7 @@ void AccountWindow::submitPasswordChange()
     }
     if (refuseTypedText(services_, this, 确认密码编辑框->text()))
         return;
-    slots_.accountConnection->sendText(wire::commandText(
+    state_.accountConnection->sendText(wire::commandText(
         QByteArrayLiteral("GGMM"), {wire::toGbk(标签1->text()), wire::toGbk(确认密码编辑框->text())}));
 }
 

@@ -18,7 +18,7 @@ struct Arrival;
 
 namespace core {
 
-struct AccountSlots;
+struct AccountState;
 class Session;
 struct Services;
 
@@ -29,7 +29,7 @@ class AccountWindow : public QDialog {
 public:
     // Draws itself on `page`, connects accountConnection and sends the version query before it
     // returns. Opened for a login, 退出登陆钮 closes the window; otherwise it ends the program.
-    AccountWindow(Session &session, const Services &services, AccountSlots &slots, AccountPage page,
+    AccountWindow(Session &session, const Services &services, AccountState &state, AccountPage page,
                   bool openedForLogin, QWidget *parent = nullptr);
     ~AccountWindow() override;
 
@@ -89,7 +89,7 @@ private:
 
     Session &session_;
     const Services &services_;
-    AccountSlots &slots_;
+    AccountState &state_;
     const AccountPage page_;
     bool openedForLogin_;
     VersionCheck versionCheck_;

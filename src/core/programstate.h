@@ -1,14 +1,14 @@
 #pragma once
 // The program-wide state: the session, and each window's connection, transfer states and
 // flags, grouped by the window that uses them. Created once before the first window, released
-// once when the program ends; the per-window slots outlive every opening of their window.
-// A window gets the session, the services and its own slots through its constructor:
+// once when the program ends; the per-window states outlive every opening of their window.
+// A window gets the session, the services and its own state through its constructor:
 //
-//     SubmissionWindow(core::Session &, const core::Services &, core::SubmissionSlots &, QWidget *parent)
+//     SubmissionWindow(core::Session &, const core::Services &, core::SubmissionState &, QWidget *parent)
 #include "core/existsreply.h"
 #include "core/session.h"
 #include "core/workerthread.h"
-#include "wire/rowrefresh.h"
+#include "wire/refreshmailbox.h"
 #include "wire/serverconnection.h"
 #include "wire/transfer.h"
 
@@ -19,15 +19,15 @@
 
 namespace core {
 
-struct AccountSlots {
+struct AccountState {
     std::unique_ptr<wire::ServerConnection> accountConnection = std::make_unique<wire::ServerConnection>();
     QString loginPassword; // of the last successful login, for the password change
     wire::DownloadState updateDownload;
 };
 
 // Shared with the upload worker: every value the worker reads or writes is an atomic or locked.
-struct SubmissionSlots {
-    explicit SubmissionSlots(wire::RowRefreshMailbox &mailbox) : rowRefreshReply(mailbox) {}
+struct SubmissionState {
+    explicit SubmissionState(wire::RowRefreshMailbox &mailbox) : rowRefreshReply(mailbox) {}
 
     std::unique_ptr<wire::ServerConnection> submissionConnection = std::make_unique<wire::ServerConnection>();
     wire::DownloadState submissionDownload;
@@ -44,8 +44,8 @@ struct SubmissionSlots {
     wire::RowRefreshMailbox &rowRefreshReply;
 };
 
-struct ReviewSlots {
-    explicit ReviewSlots(wire::RowRefreshMailbox &mailbox) : rowRefreshReply(mailbox) {}
+struct ReviewState {
+    explicit ReviewState(wire::RowRefreshMailbox &mailbox) : rowRefreshReply(mailbox) {}
 
     std::unique_ptr<wire::ServerConnection> reviewConnection = std::make_unique<wire::ServerConnection>();
     wire::DownloadState reviewDownload;
@@ -55,7 +55,7 @@ struct ReviewSlots {
     wire::RowRefreshMailbox &rowRefreshReply;
 };
 
-struct MessagesSlots {
+struct MessagesState {
     std::unique_ptr<wire::ServerConnection> messagesConnection = std::make_unique<wire::ServerConnection>();
     wire::DownloadState messagesDownload;
     wire::UploadState messagesUpload;
@@ -70,10 +70,10 @@ struct ProgramState {
     Session session;
     // One mailbox for the row refreshes of both list windows; only one window is open at a time.
     wire::RowRefreshMailbox rowRefreshReply;
-    AccountSlots account;
-    SubmissionSlots submission{rowRefreshReply};
-    ReviewSlots review{rowRefreshReply};
-    MessagesSlots messages;
+    AccountState account;
+    SubmissionState submission{rowRefreshReply};
+    ReviewState review{rowRefreshReply};
+    MessagesState messages;
 };
 
 // Connections unconnected, lists empty, columnTable with 500 empty entries.

@@ -25,9 +25,9 @@ QString updaterProgramPath(const Services &services)
 #endif
 }
 
-VersionCheck::VersionCheck(AccountSlots &slots, const Services &services, wire::MessageSink &sink,
+VersionCheck::VersionCheck(AccountState &state, const Services &services, wire::MessageSink &sink,
                            std::function<void()> updateComplete)
-    : slots_(slots)
+    : state_(state)
     , services_(services)
     , sink_(sink)
     , updateComplete_(std::move(updateComplete))
@@ -45,16 +45,16 @@ void VersionCheck::takeUpdateHeader(const wire::Reply &reply)
 {
     // No request precedes the header and no older update is deleted first: the header empties
     // the file it opens.
-    wire::beginDownload(slots_.updateDownload, sink_, services_.tempFolder(), reply.text());
+    wire::beginDownload(state_.updateDownload, sink_, services_.tempFolder(), reply.text());
 }
 
 void VersionCheck::takeUpdateChunk(const wire::Reply &reply)
 {
-    if (wire::receiveDownloadChunk(slots_.updateDownload, sink_, reply.bytes(), false) != wire::ChunkResult::Completed)
+    if (wire::receiveDownloadChunk(state_.updateDownload, sink_, reply.bytes(), false) != wire::ChunkResult::Completed)
         return;
     // The updater installs TEMP/客户端.TMP and nothing else: a download under any other name
     // would have it install whatever older update still lies there. Such a file stays in TEMP.
-    if (slots_.updateDownload.fileName == wire::kUpdateFileName)
+    if (state_.updateDownload.fileName == wire::kUpdateFileName)
         updateComplete_();
 }
 

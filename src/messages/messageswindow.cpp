@@ -51,12 +51,12 @@ const QString kNotReadable = QStringLiteral("] 发送失败！请确认文件保
 
 } // namespace
 
-MessagesWindow::MessagesWindow(core::Session &session, const core::Services &services, core::MessagesSlots &slots,
+MessagesWindow::MessagesWindow(core::Session &session, const core::Services &services, core::MessagesState &state,
                                QWidget *parent)
     : QDialog(parent)
     , session_(session)
     , services_(services)
-    , slots_(slots)
+    , state_(state)
 {
     setObjectName(QStringLiteral("MessagesWindow"));
     setWindowTitle(QStringLiteral("消息及文件发送管理"));
@@ -136,7 +136,7 @@ void MessagesWindow::onMessagesWindowCreated()
 
     // The connection outlives the window when it is closed other than by 返回: what arrives
     // after the window has gone is dropped, never handed to a window that no longer exists.
-    wire::ServerConnection &conn = *slots_.messagesConnection;
+    wire::ServerConnection &conn = *state_.messagesConnection;
     const QPointer<MessagesWindow> window(this);
     const bool connected = conn.connectToServer(
         session_.serverPort(), session_.serverAddress(),
@@ -177,8 +177,8 @@ void MessagesWindow::onConnectionLost()
 {
     // A send waiting for its attachment sees the loss itself. Nothing more of a download can
     // come: its file is let go of, and the next double-click is not refused as busy.
-    wire::releaseDownload(slots_.messagesDownload);
-    wire::closeUploadFile(slots_.messagesUpload);
+    wire::releaseDownload(state_.messagesDownload);
+    wire::closeUploadFile(state_.messagesUpload);
     进度条1->hide();
     状态->setText(core::connectionLostText());
 }
@@ -194,7 +194,7 @@ void MessagesWindow::takeDownloadHeader(const wire::Reply &r)
 {
     // The bar was set to 0 and shown when the attachment was asked for.
     const wire::HeaderResult result =
-        wire::beginDownload(slots_.messagesDownload, *slots_.messagesConnection, services_.tempFolder(), r.text());
+        wire::beginDownload(state_.messagesDownload, *state_.messagesConnection, services_.tempFolder(), r.text());
     if (result == wire::HeaderResult::NameTooLong) {
         进度条1->hide();
         services_.prompts.message(this, core::downloadNameTooLongText());
@@ -203,19 +203,19 @@ void MessagesWindow::takeDownloadHeader(const wire::Reply &r)
 
 void MessagesWindow::takeDownloadChunk(const wire::Reply &r)
 {
-    wire::DownloadState &download = slots_.messagesDownload;
-    core::showDownloadChunk(wire::receiveDownloadChunk(download, *slots_.messagesConnection, r.bytes()), download,
+    wire::DownloadState &download = state_.messagesDownload;
+    core::showDownloadChunk(wire::receiveDownloadChunk(download, *state_.messagesConnection, r.bytes()), download,
                             *进度条1, services_);
 }
 
 void MessagesWindow::takeNextChunkWord(const wire::Reply &)
 {
-    wire::sendNextUploadChunk(slots_.messagesUpload, *slots_.messagesConnection);
+    wire::sendNextUploadChunk(state_.messagesUpload, *state_.messagesConnection);
 }
 
 void MessagesWindow::takeResendWord(const wire::Reply &)
 {
-    wire::resendUploadChunk(slots_.messagesUpload, *slots_.messagesConnection);
+    wire::resendUploadChunk(state_.messagesUpload, *state_.messagesConnection);
 }
 
 void MessagesWindow::takeFinishedWord(const wire::Reply &r)
@@ -223,8 +223,8 @@ void MessagesWindow::takeFinishedWord(const wire::Reply &r)
     // "传送完成≌name≌stored name"; in any other form the message goes without its file. The
     // name is in place before the done flag ends the send's wait.
     if (r.fieldCount() == 3)
-        slots_.attachmentName = wire::fromGbk(r.field(3));
-    wire::finishUpload(slots_.messagesUpload);
+        state_.attachmentName = wire::fromGbk(r.field(3));
+    wire::finishUpload(state_.messagesUpload);
 }
 
 void MessagesWindow::takeAbortWord(wire::UploadAbort abort)
@@ -247,8 +247,8 @@ void MessagesWindow::takeAbortWord(wire::UploadAbort abort)
         }
         return {};
     }(abort);
-    wire::closeUploadFile(slots_.messagesUpload);
-    wire::markUploadFailed(slots_.messagesUpload, abort == wire::UploadAbort::UnderReview);
+    wire::closeUploadFile(state_.messagesUpload);
+    wire::markUploadFailed(state_.messagesUpload, abort == wire::UploadAbort::UnderReview);
     进度条1->hide();
     if (!box.isEmpty())
         services_.prompts.message(this, box);
@@ -259,7 +259,7 @@ void MessagesWindow::takeMessageList(const wire::Reply &r)
     const MessageListFill fill = fillMessageList(r.text());
     switch (fill.kind) {
     case MessageListFill::Kind::AskAgain:
-        slots_.messagesConnection->sendText(messageListRequest(session_.currentUserName()));
+        state_.messagesConnection->sendText(messageListRequest(session_.currentUserName()));
         return;
     case MessageListFill::Kind::Empty:
         显示表格->clear();
@@ -318,7 +318,7 @@ void MessagesWindow::sendMessage()
 {
     // One send at a time: the wait for an attachment runs window events, so 发送 can be
     // clicked again meanwhile.
-    wire::UploadTurn turn(slots_.messagesUpload);
+    wire::UploadTurn turn(state_.messagesUpload);
     if (!turn.held())
         return;
     const SendPlan plan = planSend(编辑框2->toPlainText(), 编辑框3->text());
@@ -335,22 +335,22 @@ void MessagesWindow::sendMessage()
         return;
     if (!services_.prompts.question(this, sendQuestion(plan.shownName), QString()))
         return;
-    slots_.attachmentName = QStringLiteral("无");
+    state_.attachmentName = QStringLiteral("无");
     if (!plan.withFile) {
-        sendMessageCommand(slots_.attachmentName);
+        sendMessageCommand(state_.attachmentName);
         return;
     }
 
-    wire::UploadState &upload = slots_.messagesUpload;
+    wire::UploadState &upload = state_.messagesUpload;
     const QString path = 编辑框3->text();
     const QString notReadable = QStringLiteral("文件[") + plan.shownName + kNotReadable;
     const QByteArray announcement =
         attachmentAnnouncement(QFileInfo(path).size(), plan.shownName, session_.currentUserName());
-    if (!wire::announceUpload(upload, *slots_.messagesConnection, path, announcement)) {
+    if (!wire::announceUpload(upload, *state_.messagesConnection, path, announcement)) {
         services_.prompts.message(this, notReadable, QStringLiteral("发送失败"));
         return;
     }
-    const wire::UploadWaitEnd end = turn.wait(*slots_.messagesConnection, services_.timing);
+    const wire::UploadWaitEnd end = turn.wait(*state_.messagesConnection, services_.timing);
     // A window that closed meanwhile sends nothing.
     if (end == wire::UploadWaitEnd::Abandoned)
         return;
@@ -366,14 +366,14 @@ void MessagesWindow::sendMessage()
     if (upload.underReviewFlag || upload.failedFlag)
         return;
     // A finished upload gave the stored name; after a time-out the message goes without it.
-    sendMessageCommand(slots_.attachmentName);
+    sendMessageCommand(state_.attachmentName);
 }
 
 void MessagesWindow::sendMessageCommand(const QString &attachment)
 {
     // Nothing goes out on a connection that is not there, so nothing is called sent; the boxes
     // keep the message for the next opening.
-    if (!slots_.messagesConnection->isConnected()) {
+    if (!state_.messagesConnection->isConnected()) {
         services_.prompts.message(this, core::connectionLostText(), QStringLiteral("发送失败"));
         return;
     }
@@ -381,7 +381,7 @@ void MessagesWindow::sendMessageCommand(const QString &attachment)
     for (int i = 0; i < 显示表格7->count(); ++i)
         if (显示表格7->item(i)->checkState() == Qt::Checked)
             ticked << 显示表格7->item(i)->text();
-    slots_.messagesConnection->sendText(
+    state_.messagesConnection->sendText(
         sendMessageText(session_.currentUserName(), attachment, 编辑框2->toPlainText(), ticked));
     编辑框3->clear();
     setContent(QString());
@@ -417,7 +417,7 @@ void MessagesWindow::openAttachment()
     if (!current || isTextMessage(current->text(KindColumn)))
         return;
     const QString fileAddress = current->text(FileAddressColumn);
-    if (core::requestTempDownload(slots_.messagesDownload, *slots_.messagesConnection, services_, this, fileAddress,
+    if (core::requestTempDownload(state_.messagesDownload, *state_.messagesConnection, services_, this, fileAddress,
                                   attachmentDownloadRequest(fileAddress, session_.currentUserName()))) {
         进度条1->setValue(0);
         进度条1->show();
@@ -426,7 +426,7 @@ void MessagesWindow::openAttachment()
 
 void MessagesWindow::leaveMessagesWindow()
 {
-    slots_.messagesConnection->disconnectFromServer();
+    state_.messagesConnection->disconnectFromServer();
     close();
 }
 
@@ -435,9 +435,9 @@ void MessagesWindow::done(int result)
     // Left while a send waits for its attachment: that wait ends now and sends nothing, and
     // the upload is free for the window opened next, which may well open while the wait of
     // this one is still on the stack.
-    wire::abandonUploadWaits(slots_.messagesUpload);
+    wire::abandonUploadWaits(state_.messagesUpload);
     // The download file is let go of, and the next opening takes no header it did not ask for.
-    wire::releaseDownload(slots_.messagesDownload);
+    wire::releaseDownload(state_.messagesDownload);
     QDialog::done(result);
 }
 
@@ -451,6 +451,6 @@ void MessagesWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void MessagesWindow::messagesDownloadWatchdog() { slots_.messagesDownload.active = false; }
+void MessagesWindow::messagesDownloadWatchdog() { state_.messagesDownload.active = false; }
 
 } // namespace messages

@@ -20,7 +20,7 @@ class QTreeWidgetItem;
 namespace core {
 class Session;
 struct Services;
-struct MessagesSlots;
+struct MessagesState;
 }
 namespace wire {
 struct Arrival;
@@ -36,7 +36,7 @@ class MessagesWindow : public QDialog {
 public:
     // Draws itself, connects messagesConnection, asks for the list and lists the recipients
     // before it returns.
-    MessagesWindow(core::Session &session, const core::Services &services, core::MessagesSlots &slots,
+    MessagesWindow(core::Session &session, const core::Services &services, core::MessagesState &state,
                    QWidget *parent = nullptr);
     ~MessagesWindow() override;
 
@@ -93,7 +93,7 @@ private:
 
     core::Session &session_;
     const core::Services &services_;
-    core::MessagesSlots &slots_;
+    core::MessagesState &state_;
     std::unique_ptr<wire::ReplyTable> replies_;
     bool settingContent_ = false;
     QString lastContent_; // the content box as the limit last let it stand

@@ -30,7 +30,7 @@ const QList<int> kStatusColumns{kFirstStatus, kSecondStatus};
 
 int ReviewWindow::refreshRow(const QString &fileNumber, int row)
 {
-    const QByteArray reply = wire::refreshRow(*slots_.reviewConnection, slots_.rowRefreshReply, wire::toGbk(fileNumber),
+    const QByteArray reply = wire::refreshRow(*state_.reviewConnection, state_.rowRefreshReply, wire::toGbk(fileNumber),
                                                 services_.timing);
     platform::Grid &grid = *显示表格;
     const int at = rowOfFile(grid, fileNumber, row);
@@ -52,9 +52,9 @@ void ReviewWindow::approve()
     // A batch runs the window's events between its rows, where 通过 can be clicked again: a
     // second approval inside it would approve a selection of its own and then end the first
     // batch before its next row.
-    if (slots_.batchApproving)
+    if (state_.batchApproving)
         return;
-    slots_.batchApproving = true;
+    state_.batchApproving = true;
     platform::Grid &grid = *显示表格;
     if (session_.currentUserName() == QStringLiteral("admin")) {
         // The files of the selection, taken now: the rows move under a list or a sort that comes
@@ -65,7 +65,7 @@ void ReviewWindow::approve()
         for (int r = std::max(first, 1); first >= 0 && r <= last; ++r)
             files.append({grid.cellText(r, kFileNumber), r});
         for (const auto &[number, row] : files) {
-            if (!slots_.batchApproving)
+            if (!state_.batchApproving)
                 break;
             approveRow(number, row, true);
             // The answers are handled, and the window may be closed, between the rows; the
@@ -80,7 +80,7 @@ void ReviewWindow::approve()
         if (row >= 1)
             approveRow(grid.cellText(row, kFileNumber), row, false);
     }
-    slots_.batchApproving = false;
+    state_.batchApproving = false;
 }
 
 void ReviewWindow::approveRow(const QString &fileNumber, int row, bool inBatch)

@@ -63,7 +63,7 @@ void ReviewWindow::takeDownloadHeader(const wire::Reply &reply)
 {
     // The bar was set to 0 and shown when the download was asked for.
     const wire::HeaderResult r =
-        wire::beginDownload(slots_.reviewDownload, *slots_.reviewConnection, services_.tempFolder(), reply.text());
+        wire::beginDownload(state_.reviewDownload, *state_.reviewConnection, services_.tempFolder(), reply.text());
     if (r == wire::HeaderResult::NameTooLong) {
         进度条1->hide();
         message(core::downloadNameTooLongText());
@@ -72,19 +72,19 @@ void ReviewWindow::takeDownloadHeader(const wire::Reply &reply)
 
 void ReviewWindow::takeDownloadChunk(const wire::Reply &reply)
 {
-    wire::DownloadState &download = slots_.reviewDownload;
-    core::showDownloadChunk(wire::receiveDownloadChunk(download, *slots_.reviewConnection, reply.bytes()), download,
+    wire::DownloadState &download = state_.reviewDownload;
+    core::showDownloadChunk(wire::receiveDownloadChunk(download, *state_.reviewConnection, reply.bytes()), download,
                             *进度条1, services_);
 }
 
 void ReviewWindow::takeNextChunkWord(const wire::Reply &)
 {
-    showUploadStep(wire::sendNextUploadChunk(slots_.reviewUpload, *slots_.reviewConnection));
+    showUploadStep(wire::sendNextUploadChunk(state_.reviewUpload, *state_.reviewConnection));
 }
 
 void ReviewWindow::takeResendWord(const wire::Reply &)
 {
-    showUploadStep(wire::resendUploadChunk(slots_.reviewUpload, *slots_.reviewConnection));
+    showUploadStep(wire::resendUploadChunk(state_.reviewUpload, *state_.reviewConnection));
 }
 
 void ReviewWindow::showUploadStep(wire::UploadStep step)
@@ -92,7 +92,7 @@ void ReviewWindow::showUploadStep(wire::UploadStep step)
     switch (step) {
     case wire::UploadStep::Sent:
         进度条1->show();
-        进度条1->setValue(slots_.reviewUpload.percent);
+        进度条1->setValue(state_.reviewUpload.percent);
         return;
     case wire::UploadStep::ReadFailed:
         // The waiting upload says that the local file could not be read.
@@ -105,9 +105,9 @@ void ReviewWindow::showUploadStep(wire::UploadStep step)
 
 void ReviewWindow::takeFinishedWord(const wire::Reply &)
 {
-    wire::closeUploadFile(slots_.reviewUpload);
+    wire::closeUploadFile(state_.reviewUpload);
     进度条1->hide();
-    wire::markUploadFinished(slots_.reviewUpload);
+    wire::markUploadFinished(state_.reviewUpload);
 }
 
 void ReviewWindow::takeAbortWord(wire::UploadAbort abort)
@@ -137,7 +137,7 @@ void ReviewWindow::takeAbortWord(wire::UploadAbort abort)
         return {};
     };
     const Shown s = shown(abort);
-    wire::UploadState &upload = slots_.reviewUpload;
+    wire::UploadState &upload = state_.reviewUpload;
     if (s.closeFirst)
         wire::closeUploadFile(upload);
     if (s.boxFirst && !s.box.isEmpty())
@@ -225,7 +225,7 @@ void ReviewWindow::takePublishedPage(const wire::Reply &reply)
 
 void ReviewWindow::takeRefreshReply(const wire::Reply &reply)
 {
-    wire::acceptRefreshReply(slots_.rowRefreshReply, reply.text());
+    wire::acceptRefreshReply(state_.rowRefreshReply, reply.text());
 }
 
 } // namespace review

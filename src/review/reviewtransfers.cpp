@@ -32,7 +32,7 @@ void ReviewWindow::downloadChosenFile()
     if (row < 1)
         return;
     const ReviewRow cells = readReviewRow(*显示表格, row);
-    if (core::requestTempDownload(slots_.reviewDownload, *slots_.reviewConnection, services_, this, cells.fileName,
+    if (core::requestTempDownload(state_.reviewDownload, *state_.reviewConnection, services_, this, cells.fileName,
                                   downloadRequest(cells, session_.reviewLevel(), session_.currentUserName()))) {
         进度条1->setValue(0);
         进度条1->show();
@@ -42,7 +42,7 @@ void ReviewWindow::downloadChosenFile()
 void ReviewWindow::uploadEditedCopy()
 {
     // One edited copy at a time: a second announcement would cut into the upload under way.
-    wire::UploadTurn turn(slots_.reviewUpload);
+    wire::UploadTurn turn(state_.reviewUpload);
     if (!turn.held())
         return;
     platform::Grid &grid = *显示表格;
@@ -64,7 +64,7 @@ void ReviewWindow::uploadEditedCopy()
         return;
     cells = readReviewRow(grid, row);
 
-    wire::UploadState &upload = slots_.reviewUpload;
+    wire::UploadState &upload = state_.reviewUpload;
     upload.doneFlag = false;
     upload.underReviewFlag = false;
     upload.failedFlag = false;
@@ -73,13 +73,13 @@ void ReviewWindow::uploadEditedCopy()
     const QString path = QDir(services_.tempFolder()).filePath(bare);
     const QFileInfo local(path);
     if (bare.isEmpty() || !local.isFile()
-        || !wire::announceUpload(upload, *slots_.reviewConnection, path,
+        || !wire::announceUpload(upload, *state_.reviewConnection, path,
                                  modifyAnnouncement(local.size(), cells, row, session_.reviewLevel(),
                                                     session_.currentUserName()))) {
         message(uploadFailed(name), QStringLiteral("上传失败"));
         return;
     }
-    const wire::UploadWaitEnd end = turn.wait(*slots_.reviewConnection, services_.timing);
+    const wire::UploadWaitEnd end = turn.wait(*state_.reviewConnection, services_.timing);
     // The window closed meanwhile: nobody waits for the answer any more.
     if (end == wire::UploadWaitEnd::Abandoned)
         return;

@@ -36,12 +36,12 @@ QPushButton *button(QWidget *frame, const char *name, const QString &caption, in
 const QList<int> kStatusColumns{kFirstStatus, kSecondStatus};
 } // namespace
 
-ReviewWindow::ReviewWindow(core::Session &session, const core::Services &services, core::ReviewSlots &slots,
+ReviewWindow::ReviewWindow(core::Session &session, const core::Services &services, core::ReviewState &state,
                            QWidget *parent)
     : QDialog(parent)
     , session_(session)
     , services_(services)
-    , slots_(slots)
+    , state_(state)
 {
     setObjectName(QStringLiteral("ReviewWindow"));
     setWindowTitle(QStringLiteral("文件审核管理"));
@@ -103,14 +103,14 @@ void ReviewWindow::buildControls()
     connect(取消, &QPushButton::clicked, this, &ReviewWindow::cancelReview);
     connect(不通过, &QPushButton::clicked, this, &ReviewWindow::rejectChosenFile);
     connect(按钮2, &QPushButton::clicked, this, [this] {
-        slots_.reviewConnection->disconnectFromServer();
+        state_.reviewConnection->disconnectFromServer();
         close();
     });
     connect(显示表格, &platform::Grid::headerClicked, this, &ReviewWindow::sortByHeader);
     connect(显示表格, &platform::Grid::cursorMoved, this, &ReviewWindow::showChosenFile);
     connect(显示表格, &platform::Grid::cellDoubleClickedAt, this, [this] { downloadChosenFile(); });
     // A download that stalls blocks a new one for at most one tick.
-    connect(时钟1, &QTimer::timeout, this, [this] { slots_.reviewDownload.active = false; });
+    connect(时钟1, &QTimer::timeout, this, [this] { state_.reviewDownload.active = false; });
 }
 
 void ReviewWindow::onReviewWindowCreated()
@@ -132,20 +132,20 @@ void ReviewWindow::onReviewWindowCreated()
     setWindowModality(Qt::ApplicationModal);
     show();
     QCoreApplication::processEvents();
-    const bool connected = slots_.reviewConnection->connectToServer(
+    const bool connected = state_.reviewConnection->connectToServer(
         session_.serverPort(), session_.serverAddress(), [this](const wire::Arrival &a) { reviewReceiveHandler(a); },
         services_.timing.connectTimeoutMs);
     状态->setText(connected ? QStringLiteral("连接服务器成功!") : QStringLiteral("连接服务器失败，请与管理员联系……"));
-    core::whenConnectionLost(*slots_.reviewConnection, this, [this] { onConnectionLost(); });
-    slots_.batchApproving = false;
+    core::whenConnectionLost(*state_.reviewConnection, this, [this] { onConnectionLost(); });
+    state_.batchApproving = false;
 }
 
 void ReviewWindow::onConnectionLost()
 {
     // An edited copy waiting for its end sees the loss itself. Nothing more of a download can
     // come: its file is let go of, and the next request is not refused as busy.
-    wire::releaseDownload(slots_.reviewDownload);
-    wire::closeUploadFile(slots_.reviewUpload);
+    wire::releaseDownload(state_.reviewDownload);
+    wire::closeUploadFile(state_.reviewUpload);
     进度条1->hide();
     状态->setText(core::connectionLostText());
 }
@@ -156,25 +156,25 @@ void ReviewWindow::onReviewWindowDestroyed()
         return;
     destroyedHandled_ = true;
     时钟1->stop();
-    slots_.batchApproving = false;
+    state_.batchApproving = false;
     // The download file is let go of, and the next opening takes no header it did not ask for.
-    wire::releaseDownload(slots_.reviewDownload);
-    slots_.reviewConnection->disconnectFromServer();
+    wire::releaseDownload(state_.reviewDownload);
+    state_.reviewConnection->disconnectFromServer();
 }
 
 void ReviewWindow::done(int result)
 {
     // Every way out (the close box, 返回) comes here; the window closes in every case.
     // A batch approval stops before its next row; the files the window holds open are let go.
-    if (slots_.batchApproving) {
-        slots_.batchApproving = false;
-        slots_.reviewDownload.fileHandle.reset();
-        wire::closeUploadFile(slots_.reviewUpload);
+    if (state_.batchApproving) {
+        state_.batchApproving = false;
+        state_.reviewDownload.fileHandle.reset();
+        wire::closeUploadFile(state_.reviewUpload);
         QThread::msleep(static_cast<unsigned long>(services_.timing.reviewCloseWaitMs));
     }
     // An edited copy still waiting for its end would keep the closed window's handler on the
     // stack for up to ten minutes: the wait ends here, without a box.
-    wire::abandonUploadWaits(slots_.reviewUpload);
+    wire::abandonUploadWaits(state_.reviewUpload);
     onReviewWindowDestroyed();
     QDialog::done(result);
 }
@@ -217,7 +217,7 @@ void ReviewWindow::enableReviewButtons()
         b->setEnabled(true);
 }
 
-void ReviewWindow::sendText(const QByteArray &text) { slots_.reviewConnection->sendText(text); }
+void ReviewWindow::sendText(const QByteArray &text) { state_.reviewConnection->sendText(text); }
 
 void ReviewWindow::requestList(bool reviewed)
 {
@@ -227,7 +227,7 @@ void ReviewWindow::requestList(bool reviewed)
 
 void ReviewWindow::sortByHeader(int column)
 {
-    core::sortByHeaderClick(*显示表格, column, slots_.reviewSortAscending,
+    core::sortByHeaderClick(*显示表格, column, state_.reviewSortAscending,
                             {.numbersColumn = kFileName,
                              .statusColumns = kStatusColumns,
                              .palette = core::StatusPalette::RejectedAndApproved});

@@ -25,7 +25,7 @@ class Grid;
 namespace core {
 class Session;
 struct Services;
-struct ReviewSlots;
+struct ReviewState;
 } // namespace core
 
 namespace review {
@@ -34,7 +34,7 @@ class ReviewWindow : public QDialog {
     Q_OBJECT
 public:
     // Draws itself and connects reviewConnection before it returns.
-    ReviewWindow(core::Session &session, const core::Services &services, core::ReviewSlots &slots,
+    ReviewWindow(core::Session &session, const core::Services &services, core::ReviewState &state,
                  QWidget *parent = nullptr);
     ~ReviewWindow() override;
 
@@ -118,7 +118,7 @@ private:
 
     core::Session &session_;
     const core::Services &services_;
-    core::ReviewSlots &slots_;
+    core::ReviewState &state_;
     wire::ReplyTable replies_;
     EchoedRows echoedRows_;
     bool destroyedHandled_ = false;

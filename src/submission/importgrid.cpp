@@ -128,7 +128,7 @@ void SubmissionWindow::clearImportGrid() { 高级表格1->setGridRowCount(1); }
 void SubmissionWindow::clearUploadQueue()
 {
     状态->setText(QStringLiteral("……"));
-    slots_.pendingUploads = 0;
+    state_.pendingUploads = 0;
     下载框->clear();
 }
 

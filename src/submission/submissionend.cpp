@@ -38,9 +38,9 @@ void SubmissionWindow::registerUploads()
     } else {
         registrationItems_ = itemsToRegister(queue);
         registrationPending_ = true;
-        slots_.submissionConnection->sendText(request);
+        state_.submissionConnection->sendText(request);
     }
-    slots_.uploadRunning = false;
+    state_.uploadRunning = false;
 }
 
 void SubmissionWindow::finishSubmission()

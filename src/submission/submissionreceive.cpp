@@ -54,14 +54,14 @@ void SubmissionWindow::submissionReceiveHandler(const wire::Arrival &arrival)
 
 void SubmissionWindow::takeNextChunkWord()
 {
-    const wire::UploadStep step = wire::sendNextUploadChunk(slots_.submissionUpload, *slots_.submissionConnection);
+    const wire::UploadStep step = wire::sendNextUploadChunk(state_.submissionUpload, *state_.submissionConnection);
     if (step == wire::UploadStep::ReadFailed) {
         reportLocalReadFailure();
         return;
     }
-    const int percent = slots_.submissionUpload.percent;
+    const int percent = state_.submissionUpload.percent;
     进度条1->setValue(percent);
-    if (slots_.secondBarMode) {
+    if (state_.secondBarMode) {
         进度条2->setValue(percent);
         进度条2->show();
         进度条2->raise();
@@ -70,17 +70,17 @@ void SubmissionWindow::takeNextChunkWord()
 
 void SubmissionWindow::takeResendWord()
 {
-    if (wire::resendUploadChunk(slots_.submissionUpload, *slots_.submissionConnection) == wire::UploadStep::ReadFailed)
+    if (wire::resendUploadChunk(state_.submissionUpload, *state_.submissionConnection) == wire::UploadStep::ReadFailed)
         reportLocalReadFailure();
 }
 
 void SubmissionWindow::takeFinishedWord()
 {
-    wire::closeUploadFile(slots_.submissionUpload);
+    wire::closeUploadFile(state_.submissionUpload);
     进度条1->setValue(100);
     进度条2->setValue(100);
     进度条2->hide();
-    wire::markUploadFinished(slots_.submissionUpload);
+    wire::markUploadFinished(state_.submissionUpload);
 }
 
 void SubmissionWindow::takeAbortWord(const QByteArray &word)
@@ -88,7 +88,7 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
     const std::optional<AbortSteps> steps = abortSteps(word);
     if (!steps)
         return;
-    wire::UploadState &u = slots_.submissionUpload;
+    wire::UploadState &u = state_.submissionUpload;
     // A word that finds no upload of this window under way answers one that has ended on this
     // side (it timed out, or its file could not be read): the worker may be preparing its next
     // file, and neither the flags it waits on nor the file it opens are this word's. The box
@@ -98,7 +98,7 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
     const auto fail = [&] {
         if (!forThisUpload)
             return;
-        slots_.uploadServerError = true;
+        state_.uploadServerError = true;
         wire::markUploadFailed(u, steps->underReview);
         进度条1->hide();
     };
@@ -122,7 +122,7 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
 bool SubmissionWindow::uploadInFlight()
 {
     // The worker opens the file on its own thread, under the steps' lock.
-    wire::UploadState &u = slots_.submissionUpload;
+    wire::UploadState &u = state_.submissionUpload;
     const std::lock_guard<std::mutex> lock(u.steps);
     return u.fileHandle != nullptr;
 }
@@ -158,14 +158,14 @@ void SubmissionWindow::takeRegistrationRepeat()
     // over, a repeat would end the submission under a running upload.
     if (!registrationPending_)
         return;
-    slots_.existsReply.clear();
+    state_.existsReply.clear();
     registerUploads();
 }
 
 void SubmissionWindow::takeExistsAnswer(const wire::Reply &reply)
 {
     if (const std::optional<ExistsAnswer> a = existsAnswer(reply.fields()))
-        slots_.existsReply.store(wire::fromGbk(a->key), wire::fromGbk(a->flag));
+        state_.existsReply.store(wire::fromGbk(a->key), wire::fromGbk(a->flag));
 }
 
 // ---- the column tree ----
@@ -174,7 +174,7 @@ void SubmissionWindow::fillColumnTable(const wire::Reply &reply)
 {
     const std::optional<ColumnTable> table = columnTableFill(reply.text());
     if (!table) {
-        slots_.submissionConnection->sendText(QByteArrayLiteral("HQLM"));
+        state_.submissionConnection->sendText(QByteArrayLiteral("HQLM"));
         return;
     }
     session_.setColumnTable(*table);

@@ -59,11 +59,11 @@ const int kQueueWidths[] = {255, 550, 200, 0, 0, 0, 0, 0, 0};
 } // namespace
 
 SubmissionWindow::SubmissionWindow(core::Session &session, const core::Services &services,
-                                   core::SubmissionSlots &slots, QWidget *parent)
+                                   core::SubmissionState &state, QWidget *parent)
     : QDialog(parent)
     , session_(session)
     , services_(services)
-    , slots_(slots)
+    , state_(state)
 {
     setObjectName(QStringLiteral("SubmissionWindow"));
     setWindowTitle(QStringLiteral("文件导入管理"));
@@ -77,7 +77,7 @@ SubmissionWindow::SubmissionWindow(core::Session &session, const core::Services 
 
     // Over the tab pages, not on them, and over the list the second tab draws there.
     进度条2 = greenBar(this, "进度条2", QRect(464, 320, 214, 12));
-    listTab_ = new SubmittedFilesTab(session_, services_, slots_,
+    listTab_ = new SubmittedFilesTab(session_, services_, state_,
                                      {.overlayParent = this,
                                       .uploadBar = 进度条1,
                                       .transferBar = 进度条2,
@@ -186,7 +186,7 @@ void SubmissionWindow::onSubmissionWindowCreated()
     QCoreApplication::processEvents();
     placePagesFromTabCorner();
 
-    wire::ServerConnection *conn = slots_.submissionConnection.get();
+    wire::ServerConnection *conn = state_.submissionConnection.get();
     core::whenConnectionLost(*conn, this, [this] { onConnectionLost(); });
     if (conn->connectToServer(session_.serverPort(), session_.serverAddress(),
                               [this](const wire::Arrival &a) { submissionReceiveHandler(a); },
@@ -196,7 +196,7 @@ void SubmissionWindow::onSubmissionWindowCreated()
     } else {
         状态->setText(QStringLiteral("连接服务器失败，请与管理员联系！"));
     }
-    slots_.uploadRunning = false;
+    state_.uploadRunning = false;
 }
 
 void SubmissionWindow::placePagesFromTabCorner()
@@ -232,11 +232,11 @@ void SubmissionWindow::onSubmissionTabChanged()
     listTab_->showList(选择夹1->currentIndex() != 0);
 }
 
-void SubmissionWindow::submissionDownloadWatchdog() { slots_.submissionDownload.active = false; }
+void SubmissionWindow::submissionDownloadWatchdog() { state_.submissionDownload.active = false; }
 
 void SubmissionWindow::leaveSubmissionWindow()
 {
-    slots_.submissionConnection->disconnectFromServer();
+    state_.submissionConnection->disconnectFromServer();
     close();
 }
 
@@ -266,26 +266,26 @@ void SubmissionWindow::onSubmissionWindowMayClose()
     stopUploadWorker();
     if (uploadWorker_)
         uploadWorker_->forgetView();
-    wire::abandonUploadWaits(slots_.submissionUpload);
-    wire::releaseDownload(slots_.submissionDownload);
+    wire::abandonUploadWaits(state_.submissionUpload);
+    wire::releaseDownload(state_.submissionDownload);
     // Nobody acts on the end of a modify any more (its wait returns without touching the window).
     listTab_->forgetModify();
-    slots_.secondBarMode = false;
+    state_.secondBarMode = false;
 }
 
 void SubmissionWindow::stopUploadWorker()
 {
-    if (!slots_.uploadThread)
+    if (!state_.uploadThread)
         return;
     // It looks at once rather than at its next poll; then the handle waits for it.
     wakeUploadWorker();
-    slots_.uploadThread->stop();
+    state_.uploadThread->stop();
 }
 
 void SubmissionWindow::onConnectionLost()
 {
     connectionLost_ = true;
-    wire::releaseDownload(slots_.submissionDownload);
+    wire::releaseDownload(state_.submissionDownload);
     进度条2->hide();
     if (submissionRunning_) {
         // The worker sees the loss itself within one poll; stopped, its last reports still
@@ -306,7 +306,7 @@ void SubmissionWindow::endSubmissionOnLostConnection()
     // Nothing was registered that the server did not confirm: every item not finished for
     // good shows the failure, and 提交 is usable as after any failed submission.
     finishSubmission();
-    slots_.uploadRunning = false;
+    state_.uploadRunning = false;
     状态->setText(core::connectionLostText());
 }
 
@@ -316,8 +316,8 @@ void SubmissionWindow::onSubmissionWindowDestroyed()
         return;
     destroyedHandled_ = true;
     时钟1->stop();
-    slots_.submissionDownload.active = false;
-    slots_.submissionConnection->disconnectFromServer();
+    state_.submissionDownload.active = false;
+    state_.submissionConnection->disconnectFromServer();
 }
 
 } // namespace submission

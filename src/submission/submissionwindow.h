@@ -24,7 +24,7 @@ class QTreeWidget;
 namespace core {
 class Session;
 struct Services;
-struct SubmissionSlots;
+struct SubmissionState;
 }
 namespace platform {
 class Grid;
@@ -44,7 +44,7 @@ class SubmissionWindow : public QDialog {
 public:
     // Draws itself, disables the tabs, connects submissionConnection and asks for the column
     // tree before it returns.
-    SubmissionWindow(core::Session &session, const core::Services &services, core::SubmissionSlots &slots,
+    SubmissionWindow(core::Session &session, const core::Services &services, core::SubmissionState &state,
                      QWidget *parent = nullptr);
     ~SubmissionWindow() override;
 
@@ -151,7 +151,7 @@ private:
 
     core::Session &session_;
     const core::Services &services_;
-    core::SubmissionSlots &slots_;
+    core::SubmissionState &state_;
     wire::ReplyTable replies_;
     bool destroyedHandled_ = false;
     // From 提交's confirmation until finishSubmission: the worker, then its registration.
@@ -161,7 +161,7 @@ private:
     bool registrationPending_ = false;
     QList<int> registrationItems_;
     bool connectionLost_ = false;
-    // The worker of the last submission; its thread is owned by slots_.uploadThread.
+    // The worker of the last submission; its thread is owned by state_.uploadThread.
     std::shared_ptr<UploadWorker> uploadWorker_;
 };
 

@@ -70,7 +70,7 @@ void SubmissionWindow::submitFiles()
 
     submissionRunning_ = true;
     setWorkingControlsEnabled(false);
-    slots_.pendingUploads = int(rows.size());
+    state_.pendingUploads = int(rows.size());
     for (const QStringList &row : std::as_const(rows)) {
         const QueueItem item = queueItem(row);
         auto *entry = new QTreeWidgetItem(下载框, item.columns());
@@ -113,18 +113,18 @@ void SubmissionWindow::startUploadWorker()
     };
     core::Session &session = session_;
     uploadWorker_ = std::make_shared<UploadWorker>(
-        UploadWorker::Slots{slots_.pendingUploads, slots_.uploadRunning, slots_.existsReply, slots_.uploadServerError,
-                            slots_.submissionUpload},
-        *slots_.submissionConnection, services_.timing, [&session] { return session.currentUserName(); }, this,
+        UploadWorker::Shared{state_.pendingUploads, state_.uploadRunning, state_.existsReply, state_.uploadServerError,
+                            state_.submissionUpload},
+        *state_.submissionConnection, services_.timing, [&session] { return session.currentUserName(); }, this,
         std::move(view), queueItems());
     uploadWorker_->setOverwriteExisting(相同覆盖->isChecked());
     // Set here as well as by the worker: a window closed before the worker has begun must still
     // find it running and stop it, since the worker reports to this window.
-    slots_.uploadRunning = true;
+    state_.uploadRunning = true;
     std::shared_ptr<UploadWorker> worker = uploadWorker_;
-    slots_.uploadThread = std::make_unique<core::WorkerThread>(
+    state_.uploadThread = std::make_unique<core::WorkerThread>(
         [worker](const core::StopToken &stop) { worker->run([&stop] { return stop.stopRequested(); }); });
-    slots_.uploadThread->start();
+    state_.uploadThread->start();
 }
 
 void SubmissionWindow::wakeUploadWorker()

@@ -56,7 +56,7 @@ QList<QPushButton *> SubmittedFilesTab::listButtons() const { return {获取列�
 
 void SubmittedFilesTab::requestSubmittedList()
 {
-    slots_.submissionConnection->sendText(
+    state_.submissionConnection->sendText(
         wire::commandText(QByteArrayLiteral("YJ"), {wire::toGbk(session_.currentUserName())}));
     显示表格1->show();
     显示表格1->raise();
@@ -67,7 +67,7 @@ void SubmittedFilesTab::requestSubmittedList()
 
 void SubmittedFilesTab::onSubmittedHeaderClicked(int column)
 {
-    submission::onSubmittedHeaderClicked(*显示表格, column, slots_.submittedSortAscending);
+    submission::onSubmittedHeaderClicked(*显示表格, column, state_.submittedSortAscending);
 }
 
 void SubmittedFilesTab::showSelectedFileName()
@@ -84,7 +84,7 @@ void SubmittedFilesTab::refreshRow(const QString &fileNumber, int gridRow)
     // refresh that timed out may still be answered while this one waits.
     refreshAwaited_ = 显示表格->cellText(gridRow, kFileNameColumn);
     const QByteArray reply =
-        wire::refreshRow(*slots_.submissionConnection, slots_.rowRefreshReply, wire::toGbk(fileNumber),
+        wire::refreshRow(*state_.submissionConnection, state_.rowRefreshReply, wire::toGbk(fileNumber),
                          services_.timing);
     const std::optional<QString> awaited = std::exchange(refreshAwaited_, std::nullopt);
     if (reply.isEmpty() || !refreshNamesFile(reply, *awaited))
@@ -101,7 +101,7 @@ void SubmittedFilesTab::modifySubmittedFile()
     // One upload at a time over the window's upload state. Taken before anything is asked or
     // sent and held until the end has been acted on: the question and the wait run window
     // events, and a click that gets through meanwhile finds the turn taken and does nothing.
-    wire::UploadTurn turn(slots_.submissionUpload);
+    wire::UploadTurn turn(state_.submissionUpload);
     if (!turn.held())
         return;
     modifyRunning_ = true;
@@ -124,10 +124,10 @@ bool SubmittedFilesTab::uploadEditedCopy(wire::UploadTurn &turn, int r)
     if (!services_.prompts.question(window(), modifyQuestion(name), QString()))
         return true;
 
-    wire::UploadState &upload = slots_.submissionUpload;
+    wire::UploadState &upload = state_.submissionUpload;
     upload.doneFlag = false;
     upload.underReviewFlag = false;
-    slots_.uploadServerError = false;
+    state_.uploadServerError = false;
     const QString path = localCopyPath(services_.tempFolder(), name);
     const QFileInfo copy(path);
     if (path.isEmpty() || !copy.isFile()) {
@@ -136,20 +136,20 @@ bool SubmittedFilesTab::uploadEditedCopy(wire::UploadTurn &turn, int r)
     }
     const QString user = session_.currentUserName();
     setModifyControlsEnabled(false);
-    slots_.secondBarMode = true;
-    if (!wire::announceUpload(upload, *slots_.submissionConnection, path,
+    state_.secondBarMode = true;
+    if (!wire::announceUpload(upload, *state_.submissionConnection, path,
                               modifyAnnouncement(copy.size(), name, r, number, user))) {
-        slots_.secondBarMode = false;
+        state_.secondBarMode = false;
         services_.prompts.message(window(), uploadFailedText(name), uploadFailedTitle());
         return true;
     }
     window_.uploadBar->show(); // hidden by an abort word of an earlier upload
-    const wire::UploadWaitEnd end = turn.wait(*slots_.submissionConnection, services_.timing);
+    const wire::UploadWaitEnd end = turn.wait(*state_.submissionConnection, services_.timing);
     // Closed meanwhile: the close has let the file go, and nobody waits for the answer.
     if (end == wire::UploadWaitEnd::Abandoned)
         return false;
-    slots_.secondBarMode = false;
-    const ModifyFlags flags{upload.underReviewFlag, slots_.uploadServerError, upload.readFailedFlag,
+    state_.secondBarMode = false;
+    const ModifyFlags flags{upload.underReviewFlag, state_.uploadServerError, upload.readFailedFlag,
                             end == wire::UploadWaitEnd::Done && upload.doneFlag};
     switch (modifyOutcome(flags)) {
     case ModifyOutcome::Silent:
@@ -158,7 +158,7 @@ bool SubmittedFilesTab::uploadEditedCopy(wire::UploadTurn &turn, int r)
         window_.uploadBar->setValue(0);
         services_.prompts.message(window(), uploadSucceededText(name), uploadSucceededTitle());
         if (wasRejected)
-            slots_.submissionConnection->sendText(backIntoReviewRequest(number, r));
+            state_.submissionConnection->sendText(backIntoReviewRequest(number, r));
         break;
     case ModifyOutcome::TimedOut:
         // Also a lost connection: the server may not have the file. A server that goes on
@@ -182,7 +182,7 @@ void SubmittedFilesTab::setModifyControlsEnabled(bool enabled)
 void SubmittedFilesTab::endModify()
 {
     modifyRunning_ = false;
-    slots_.secondBarMode = false;
+    state_.secondBarMode = false;
     setModifyControlsEnabled(true);
 }
 
@@ -207,7 +207,7 @@ void SubmittedFilesTab::requestDeletion(int row)
         return;
     const QString number = 显示表格->cellText(row, 0);
     pendingDeletions_.append({row, number});
-    slots_.submissionConnection->sendText(
+    state_.submissionConnection->sendText(
         wire::commandText(QByteArrayLiteral("SCWJ"), {wire::toGbk(number), QByteArray::number(row)}));
 }
 
@@ -220,7 +220,7 @@ void SubmittedFilesTab::openPublishedPage()
         services_.prompts.message(window(), QStringLiteral("文件还未发布!"));
         return;
     }
-    slots_.submissionConnection->sendText(publishedPageRequest(显示表格->cellText(*cursor, kFileNumberColumn)));
+    state_.submissionConnection->sendText(publishedPageRequest(显示表格->cellText(*cursor, kFileNumberColumn)));
 }
 
 void SubmittedFilesTab::requestDownload()
@@ -234,7 +234,7 @@ void SubmittedFilesTab::requestDownload()
                                     显示表格->cellText(r, kLevel3Column), name);
     const QByteArray request =
         downloadRequest(path, 显示表格->cellText(r, kFileNumberColumn), session_.currentUserName());
-    if (core::requestTempDownload(slots_.submissionDownload, *slots_.submissionConnection, services_, window(), name,
+    if (core::requestTempDownload(state_.submissionDownload, *state_.submissionConnection, services_, window(), name,
                                   request)) {
         window_.transferBar->show();
         window_.transferBar->raise();

@@ -30,7 +30,7 @@ namespace submission {
 
 void SubmittedFilesTab::takeDownloadHeader(const wire::Reply &reply)
 {
-    const wire::HeaderResult result = wire::beginDownload(slots_.submissionDownload, *slots_.submissionConnection,
+    const wire::HeaderResult result = wire::beginDownload(state_.submissionDownload, *state_.submissionConnection,
                                                           services_.tempFolder(), reply.text());
     if (result == wire::HeaderResult::Ignored)
         return;
@@ -42,8 +42,8 @@ void SubmittedFilesTab::takeDownloadHeader(const wire::Reply &reply)
 
 void SubmittedFilesTab::takeDownloadChunk(const wire::Reply &reply)
 {
-    wire::DownloadState &d = slots_.submissionDownload;
-    core::showDownloadChunk(wire::receiveDownloadChunk(d, *slots_.submissionConnection, reply.bytes()), d,
+    wire::DownloadState &d = state_.submissionDownload;
+    core::showDownloadChunk(wire::receiveDownloadChunk(d, *state_.submissionConnection, reply.bytes()), d,
                             *window_.transferBar, services_);
 }
 
@@ -53,7 +53,7 @@ void SubmittedFilesTab::fillSubmittedList(const wire::Reply &reply)
 {
     const wire::ListCheck check = wire::verifyListReply(reply.text(), wire::ListKind::SubmittedFiles);
     if (check == wire::ListCheck::Invalid) {
-        slots_.submissionConnection->sendText(
+        state_.submissionConnection->sendText(
             wire::commandText(QByteArrayLiteral("YJ"), {wire::toGbk(session_.currentUserName())}));
         return;
     }
@@ -115,7 +115,7 @@ void SubmittedFilesTab::takeRowRefresh(const wire::Reply &reply)
     // While a refresh waits, only the answer for its file ends the wait.
     if (refreshAwaited_ && !refreshNamesFile(reply.text(), *refreshAwaited_))
         return;
-    slots_.rowRefreshReply.store(reply.text());
+    state_.rowRefreshReply.store(reply.text());
 }
 
 } // namespace submission

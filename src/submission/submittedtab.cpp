@@ -17,10 +17,10 @@ namespace submission {
 using core::named;
 
 SubmittedFilesTab::SubmittedFilesTab(core::Session &session, const core::Services &services,
-                                     core::SubmissionSlots &slots, SubmittedTabWindow window)
+                                     core::SubmissionState &state, SubmittedTabWindow window)
     : session_(session)
     , services_(services)
-    , slots_(slots)
+    , state_(state)
     , window_(std::move(window))
 {
     状态1 = core::plainLabel(this, "状态1", QStringLiteral("……"), QRect(118, 24, 776, 32));

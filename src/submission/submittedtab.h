@@ -19,7 +19,7 @@ class QPushButton;
 namespace core {
 class Session;
 struct Services;
-struct SubmissionSlots;
+struct SubmissionState;
 }
 namespace platform {
 class Grid;
@@ -49,7 +49,7 @@ struct SubmittedTabWindow {
 class SubmittedFilesTab : public QWidget {
     Q_OBJECT
 public:
-    SubmittedFilesTab(core::Session &session, const core::Services &services, core::SubmissionSlots &slots,
+    SubmittedFilesTab(core::Session &session, const core::Services &services, core::SubmissionState &state,
                       SubmittedTabWindow window);
 
     // The list shows while this tab is the current one, the cover and the bar over it.
@@ -106,7 +106,7 @@ private:
 
     core::Session &session_;
     const core::Services &services_;
-    core::SubmissionSlots &slots_;
+    core::SubmissionState &state_;
     SubmittedTabWindow window_;
 
     QLabel *状态1;

@@ -12,9 +12,9 @@
 
 namespace submission {
 
-UploadWorker::UploadWorker(Slots slots, wire::MessageSink &connection, const wire::Timing &timing,
+UploadWorker::UploadWorker(Shared shared, wire::MessageSink &connection, const wire::Timing &timing,
                            std::function<QString()> userName, QObject *context, View view, QList<QueueItem> queue)
-    : slots_(slots)
+    : shared_(shared)
     , connection_(connection)
     , timing_(timing)
     , userName_(std::move(userName))
@@ -76,9 +76,9 @@ UploadWorker::Wait UploadWorker::waitFor(const std::function<bool()> &condition,
 
 void UploadWorker::run(const std::function<bool()> &stopRequested)
 {
-    if (slots_.pendingUploads.load() == 0)
+    if (shared_.pendingUploads.load() == 0)
         return;
-    slots_.uploadRunning.store(true);
+    shared_.uploadRunning.store(true);
     for (int i = 0; i < queue_.size(); ++i) {
         if (stopRequested() || stopped_)
             return;
@@ -88,7 +88,7 @@ void UploadWorker::run(const std::function<bool()> &stopRequested)
     }
     if (stopped_ || stopRequested())
         return;
-    if (slots_.pendingUploads.load() == 0) {
+    if (shared_.pendingUploads.load() == 0) {
         post([f = view_.showStatus] { f(kStatusRegistering); });
         post(view_.registerUploads);
     }
@@ -100,9 +100,9 @@ void UploadWorker::handleItem(int index, const QueueItem &item, const std::funct
     const QString column3 = column3OnWire(item.column3);
     const QString key = QStringList{item.column1, item.column2, column3, item.fileName}.join(QStringLiteral("≌"));
 
-    slots_.existsReply.clear();
+    shared_.existsReply.clear();
     connection_.sendText(QByteArrayLiteral("WJCZ") + wire::kFieldSeparator + toGbk(key));
-    const Wait answered = waitFor([this] { return !slots_.existsReply.read().key.isEmpty(); }, timing_.existsRounds,
+    const Wait answered = waitFor([this] { return !shared_.existsReply.read().key.isEmpty(); }, timing_.existsRounds,
                                   stopRequested);
     if (answered == Wait::Stopped) {
         stopped_ = true;
@@ -113,7 +113,7 @@ void UploadWorker::handleItem(int index, const QueueItem &item, const std::funct
         itemHandled();
         return;
     }
-    const core::ExistsReply::Value reply = slots_.existsReply.read();
+    const core::ExistsReply::Value reply = shared_.existsReply.read();
     if (reply.key == key && reply.flag == QStringLiteral("是") && !overwriteExisting_.load()) {
         show(index, kStateExists, QueueIcon::Ended);
         itemHandled();
@@ -127,7 +127,7 @@ void UploadWorker::uploadItem(int index, const QueueItem &item, const QString &c
 {
     using wire::toGbk;
     show(index, kStateUploading);
-    slots_.uploadServerError.store(false);
+    shared_.uploadServerError.store(false);
     post([f = view_.showProgress] { f(0); });
 
     const QFileInfo info(item.path);
@@ -147,25 +147,25 @@ void UploadWorker::uploadItem(int index, const QueueItem &item, const QString &c
          toGbk(item.column2), toGbk(column3), toGbk(userName_())});
     // A file that can be sized but not opened is never announced: the server would wait for
     // chunks that cannot come.
-    if (!wire::announceUpload(slots_.upload, connection_, item.path, announcement)) {
+    if (!wire::announceUpload(shared_.upload, connection_, item.path, announcement)) {
         show(index, kStateFileError);
         itemHandled();
         return;
     }
-    const Wait ended = waitFor([this] { return slots_.upload.doneFlag.load(); }, timing_.uploadRounds, stopRequested);
+    const Wait ended = waitFor([this] { return shared_.upload.doneFlag.load(); }, timing_.uploadRounds, stopRequested);
     if (ended == Wait::Stopped) {
-        wire::closeUploadFile(slots_.upload);
+        wire::closeUploadFile(shared_.upload);
         stopped_ = true;
         return;
     }
-    if (slots_.uploadServerError.load()) {
+    if (shared_.uploadServerError.load()) {
         show(index, kStateServerError);
     } else if (ended == Wait::TimedOut) {
         // The server may still ask for chunks; none goes out once the file is closed, and the
         // next announcement starts from a clean state.
-        wire::closeUploadFile(slots_.upload);
+        wire::closeUploadFile(shared_.upload);
         show(index, kStateTimedOut);
-    } else if (slots_.upload.readFailedFlag.load()) {
+    } else if (shared_.upload.readFailedFlag.load()) {
         // Ended on our side: the file could not be read to its end.
         show(index, kStateFileError);
     } else {

@@ -4,7 +4,7 @@
 // waits until the receive handler reports the end of the transfer; when every item has been
 // handled it hands the registration to the window.
 //
-// It shares only the window's slots (atomics, and the existence answer stored as one unit)
+// It shares only the window's state (atomics, and the existence answer stored as one unit)
 // with the receive handler, sends through the connection's thread-safe send, and shows what it
 // does only through calls queued to the window's thread; it never touches a widget. It reads
 // the queue from the copy it was given when the submission started: while it runs, nothing
@@ -41,8 +41,8 @@ constexpr qint64 kSmallestUpload = 2;
 
 class UploadWorker {
 public:
-    // The slots the receive handler writes and the window reads.
-    struct Slots {
+    // What the receive handler writes and the window reads, shared with the worker.
+    struct Shared {
         std::atomic<int> &pendingUploads;
         std::atomic<bool> &uploadRunning;
         core::ExistsReply &existsReply;
@@ -59,7 +59,7 @@ public:
         std::function<void()> registerUploads; // every item handled: register them
     };
 
-    UploadWorker(Slots slots, wire::MessageSink &connection, const wire::Timing &timing,
+    UploadWorker(Shared shared, wire::MessageSink &connection, const wire::Timing &timing,
                  std::function<QString()> userName, QObject *context, View view, QList<QueueItem> queue);
 
     // The thread's body. Returns when the queue has been walked, or soon after stopRequested()
@@ -87,9 +87,9 @@ private:
                     const std::function<bool()> &stopRequested);
     void show(int item, const QString &state, QueueIconChange icon = std::nullopt);
     void post(std::function<void()> call);
-    void itemHandled() { slots_.pendingUploads.fetch_sub(1); }
+    void itemHandled() { shared_.pendingUploads.fetch_sub(1); }
 
-    Slots slots_;
+    Shared shared_;
     wire::MessageSink &connection_;
     const wire::Timing &timing_;
     std::function<QString()> userName_;

@@ -1,7 +1,7 @@
 #pragma once
 // Fetching one grid row again before an action on it: "NEWMSG≌" + file number out, a
 // 14-field "NEWMSG" reply (the word in the place of the file number) back.
-#include "wire/rowrefresh.h"
+#include "wire/refreshmailbox.h"
 #include "wire/timing.h"
 
 #include <QByteArray>

@@ -118,7 +118,7 @@ class TestSubmissionWindow : public QObject {
     static wire::DownloadRequestResult askForDownload(WindowFixture &f, const QString &localName,
                                                       const QByteArray &request)
     {
-        core::SubmissionSlots &s = f.state->submission;
+        core::SubmissionState &s = f.state->submission;
         return wire::requestDownload(s.submissionDownload, *s.submissionConnection, f.services.tempFolder(), localName,
                                      request);
     }
@@ -596,7 +596,7 @@ private Q_SLOTS:
         WindowFixture f;
         Opened o = open(f);
         QVERIFY(o.ready);
-        core::SubmissionSlots &s = f.state->submission;
+        core::SubmissionState &s = f.state->submission;
         QVERIFY(f.writeFile(u"变短.pdf"_s, QByteArray(1300000, 'x')));
         QVERIFY(wire::announceUpload(s.submissionUpload, *s.submissionConnection, f.path(u"变短.pdf"_s),
                                      wire::uploadAnnouncement({"1300000", gbk("变短.pdf"), "0", gbk("教学资源"),
@@ -617,7 +617,7 @@ private Q_SLOTS:
         Opened o = open(f);
         QVERIFY(o.ready);
         const testsupport::SubmissionControls &ui = *o.ui;
-        core::SubmissionSlots &s = f.state->submission;
+        core::SubmissionState &s = f.state->submission;
         QVERIFY(f.writeFile(u"大.pdf"_s, QByteArray(1300000, 'x')));
         s.secondBarMode = true;
         QVERIFY(wire::announceUpload(s.submissionUpload, *s.submissionConnection, f.path(u"大.pdf"_s),
@@ -654,7 +654,7 @@ private Q_SLOTS:
         WindowFixture f;
         Opened o = open(f);
         QVERIFY(o.ready);
-        core::SubmissionSlots &s = f.state->submission;
+        core::SubmissionState &s = f.state->submission;
         QVERIFY(f.writeFile(u"a.pdf"_s, QByteArray(1000, 'a')));
         f.server.abortUpload(word);
         bool doneAtBox = false;
@@ -728,7 +728,7 @@ private Q_SLOTS:
         WindowFixture f;
         Opened o = open(f);
         QVERIFY(o.ready);
-        core::SubmissionSlots &s = f.state->submission;
+        core::SubmissionState &s = f.state->submission;
         f.server.pushToClients(gbk("WJSFCZ≌是≌a≌b≌ ≌x.pdf"));
         QTRY_COMPARE(s.existsReply.read().key, u"a≌b≌ ≌x.pdf"_s);
         QCOMPARE(s.existsReply.read().flag, u"是"_s);

@@ -583,18 +583,18 @@ private Q_SLOTS:
         UnansweredModify m;
         QVERIFY(openWithUnansweredModify(f, u"未审核"_s, m));
         f.prompts.questionAnswers = {true};
-        const core::SubmissionSlots &slots = f.state->submission;
+        const core::SubmissionState &state = f.state->submission;
         bool openBeforeClose = false;
         QTimer::singleShot(0, f.window.get(), [&] {
             QVERIFY(f.waitForReceived(m.announcement));
-            openBeforeClose = slots.submissionUpload.fileHandle && slots.submissionUpload.fileHandle->isOpen();
+            openBeforeClose = state.submissionUpload.fileHandle && state.submissionUpload.fileHandle->isOpen();
             f.window->close();
         });
         f.clickCell(m.row, 1);
         f.click(f.ui->修改);
         QVERIFY(openBeforeClose);
         QVERIFY(!f.window->isVisible());
-        QVERIFY(!slots.submissionUpload.fileHandle);
+        QVERIFY(!state.submissionUpload.fileHandle);
         QCOMPARE(f.prompts.texts(), QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s});
 
         // A download whose first chunk never comes holds its file open until the close.
@@ -606,10 +606,10 @@ private Q_SLOTS:
         f.clickCell(f.rowOf(m.number), 1);
         f.click(f.ui->打开文件);
         QVERIFY(f.server.waitForReceived(gbk("下载开始≌1"), 10000, from));
-        QVERIFY(slots.submissionDownload.fileHandle);
+        QVERIFY(state.submissionDownload.fileHandle);
         f.window->close();
-        QVERIFY(!slots.submissionDownload.fileHandle);
-        QVERIFY(!slots.submissionDownload.active);
+        QVERIFY(!state.submissionDownload.fileHandle);
+        QVERIFY(!state.submissionDownload.active);
     }
 
     // The connection drops in the middle of a modify upload, or of a download: the transfer

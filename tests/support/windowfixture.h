@@ -1,7 +1,7 @@
 #pragma once
 // What every window test starts from: the server double on a thread of its own, a temporary
 // program folder (TEMP, and a GBK sys1.ini pointing at 127.0.0.1), the program state with its
-// session (server port set to the double's) and per-window slots, and the services: scripted
+// session (server port set to the double's) and per-window state, and the services: scripted
 // prompts, a recording shell and short timings.
 //
 //     testsupport::WindowFixture f;

@@ -351,9 +351,9 @@ private Q_SLOTS:
         QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
 
         w_->close();
-        const core::SubmissionSlots &slots = f_->state->submission;
-        QVERIFY(!slots.uploadThread->isRunning());
-        QVERIFY(!slots.submissionUpload.fileHandle);
+        const core::SubmissionState &state = f_->state->submission;
+        QVERIFY(!state.uploadThread->isRunning());
+        QVERIFY(!state.submissionUpload.fileHandle);
         w_.reset();
 
         QVERIFY(reopen());
@@ -361,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(repliesHandled());
         // A worker still running would now report its file uploaded, to the window it was
         // started from, and end; the one stopped at the close has ended already.
-        QVERIFY(WindowFixture::waitFor([&] { return !slots.uploadThread->isRunning(); }));
+        QVERIFY(WindowFixture::waitFor([&] { return !state.uploadThread->isRunning(); }));
         QCOMPARE(ui_->下载框->topLevelItemCount(), 0);
         QVERIFY(f_->receivedStartingWith(gbk("DJ≌")).isEmpty());
     }

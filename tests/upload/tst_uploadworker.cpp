@@ -22,7 +22,7 @@ using wire::gbk;
 
 namespace {
 
-// The slots, the connection and the window's side of the worker: the queue as shown, 状态,
+// The state, the connection and the window's side of the worker: the queue as shown, 状态,
 // 进度条1 and the registrations the worker handed over.
 class Harness : public QObject {
 public:
@@ -56,7 +56,7 @@ public:
             [this] { ++registrations; },
         };
         worker = std::make_unique<UploadWorker>(
-            UploadWorker::Slots{pendingUploads, uploadRunning, existsReply, uploadServerError, upload}, connection,
+            UploadWorker::Shared{pendingUploads, uploadRunning, existsReply, uploadServerError, upload}, connection,
             timing, [] { return QStringLiteral("张老师"); }, this, view, items);
         worker->setOverwriteExisting(overwrite);
         // A std::thread, whose start and join the thread checker sees.

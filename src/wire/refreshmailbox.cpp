@@ -1,4 +1,4 @@
-#include "wire/rowrefresh.h"
+#include "wire/refreshmailbox.h"
 
 
 namespace wire {
