@@ -61,12 +61,6 @@ ContentEdit limitContentEdit(const QString &before, const QString &after, qsizet
     return {head + kept + tail, head.size() + kept.size()};
 }
 
-QString bareFileName(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-    return path.mid(cut + 1);
-}
-
 SendPlan planSend(const QString &content, const QString &filePath)
 {
     SendPlan plan;
@@ -75,7 +69,7 @@ SendPlan planSend(const QString &content, const QString &filePath)
         return plan;
     }
     plan.withFile = !filePath.isEmpty();
-    plan.shownName = plan.withFile ? bareFileName(filePath) : QStringLiteral("无");
+    plan.shownName = plan.withFile ? wire::bareFileName(filePath) : QStringLiteral("无");
     plan.content = content.isEmpty() && plan.withFile ? plan.shownName : content;
     return plan;
 }

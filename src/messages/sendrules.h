@@ -25,10 +25,6 @@ struct ContentEdit {
 };
 ContentEdit limitContentEdit(const QString &before, const QString &after, qsizetype maxBytes);
 
-// The file's own name: what follows the last "\" or "/" of the path (all of it when it has
-// neither). The picked path is the desktop's, so either separator may stand in it.
-QString bareFileName(const QString &path);
-
 struct SendPlan {
     bool bothEmpty = false; // "不能内容框和文件框同时为空！"
     bool withFile = false;

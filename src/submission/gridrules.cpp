@@ -28,14 +28,15 @@ bool hasFirstLevel(const ColumnTable &table, const QString &name)
 }
 
 CellCheck columnRefused(int column) { return {u("栏目名称必需从列表中选取"), {{column, QString()}}}; }
-} // namespace
 
-QString withoutSpaces(const QString &text)
+// Every U+0020 space removed; a full-width space is text here.
+QString withoutAsciiSpaces(const QString &text)
 {
     QString out = text;
     out.remove(QLatin1Char(' '));
     return out;
 }
+} // namespace
 
 QStringList groupNames()
 {
@@ -110,7 +111,7 @@ QStringList fillDown(const QStringList &cells)
 {
     QStringList out = cells;
     for (qsizetype i = 0; i + 1 < out.size(); ++i) {
-        const QString above = withoutSpaces(out.at(i));
+        const QString above = withoutAsciiSpaces(out.at(i));
         if (!above.isEmpty() && core::isBlank(out.at(i + 1)))
             out[i + 1] = above;
     }
@@ -121,7 +122,7 @@ QStringList copyFirstToAll(const QStringList &cells)
 {
     QStringList out = cells;
     for (qsizetype i = 0; i + 1 < out.size(); ++i)
-        out[i + 1] = withoutSpaces(out.at(i));
+        out[i + 1] = withoutAsciiSpaces(out.at(i));
     return out;
 }
 

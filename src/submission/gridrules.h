@@ -27,9 +27,6 @@ enum ImportColumn {
     kImportColumns = 8,
 };
 
-// Every space removed.
-QString withoutSpaces(const QString &text);
-
 // "1组" … "15组": accepted as reviewers beside the names, never offered.
 QStringList groupNames();
 
