@@ -18,6 +18,7 @@
 #include "platform/shell.h"
 #include "review/reviewwindow.h"
 #include "submission/submissionwindow.h"
+#include "support/controls.h"
 #include "wire/serverconnection.h"
 #include "wire/timing.h"
 
@@ -95,14 +96,11 @@ Round submittedRound(core::ProgramState &state, const core::Services &services, 
     submission::SubmissionWindow window(state.session, services, state.submission, nullptr);
     window.show();
     // The controls by their names, as a user's tools find them.
-    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("选择夹1"));
-    auto *shown = window.findChild<platform::Grid *>(QStringLiteral("显示表格"));
-    if (!tabs || !shown)
-        qFatal("bench_submittedlist: the window has no 选择夹1 or 显示表格");
+    auto *tabs = testsupport::control<QTabWidget>(window, "选择夹1");
     tabs->setEnabled(true);
     tabs->setCurrentIndex(1);
     QApplication::processEvents();
-    platform::Grid &list = *shown;
+    platform::Grid &list = *testsupport::control<platform::Grid>(window, "显示表格");
     r.fill = seconds([&] {
         window.submissionReceiveHandler(wire::Arrival{1, reply});
         QApplication::processEvents();
@@ -118,7 +116,7 @@ Round reviewRound(core::ProgramState &state, const core::Services &services, con
     review::ReviewWindow window(state.session, services, state.review, nullptr);
     window.show();
     QApplication::processEvents();
-    platform::Grid &list = *window.findChild<platform::Grid *>(QStringLiteral("显示表格"));
+    platform::Grid &list = *testsupport::control<platform::Grid>(window, "显示表格");
     r.fill = seconds([&] {
         window.reviewReceiveHandler(wire::Arrival{1, reply});
         QApplication::processEvents();

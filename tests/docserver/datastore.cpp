@@ -37,6 +37,13 @@ QList<QByteArray> FileRecord::fields() const
             publishTime,       column1,            column2,      column3};
 }
 
+QByteArray FileRecord::refreshReply() const
+{
+    QList<QByteArray> row = fields();
+    row[0] = QByteArrayLiteral("NEWMSG");
+    return row.join(wire::toGbk(QStringLiteral("≌")));
+}
+
 QList<QByteArray> FileRecord::submittedRowFields() const
 {
     return {fileNumber,   fileName,     submitTime,  submitter, firstLevelStatus, secondLevelStatus,

@@ -50,6 +50,8 @@ struct FileRecord {
 
     QList<QByteArray> fields() const;             // the 14 fields of the review lists
     QList<QByteArray> submittedRowFields() const; // the 12 fields of the submitted-files list
+    // The answer to a row refresh: the 14 fields with "NEWMSG" in the place of the number.
+    QByteArray refreshReply() const;
     QByteArray serverPath() const;                // column1\column2[\column3]\fileName
 };
 

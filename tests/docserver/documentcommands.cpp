@@ -19,9 +19,7 @@ void refreshRow(Request &r)
     const FileRecord *f = r.store().findFile(r.field(1));
     if (!f)
         return;
-    QList<QByteArray> fields = f->fields();
-    fields[0] = QByteArrayLiteral("NEWMSG");
-    r.reply(fields.join(gbk("≌")));
+    r.reply(f->refreshReply());
 }
 
 // "DKFB≌number": "FBWZ≌address" for a published document; a document that is not published

@@ -1,5 +1,6 @@
 #include "reviewfixture.h"
 
+#include "support/gridtext.h"
 #include "wire/gbk.h"
 
 #include <QLabel>
@@ -75,13 +76,7 @@ bool ReviewFixture::openAllWaitingAsAdmin(const QByteArray &published)
     return open(QStringLiteral("admin"), QStringLiteral("一级审核")) && loadList();
 }
 
-QStringList ReviewFixture::column(int c) const
-{
-    QStringList out;
-    for (int r = 1; r < grid().gridRowCount(); ++r)
-        out << grid().cellText(r, c);
-    return out;
-}
+QStringList ReviewFixture::column(int c) const { return gridtext::columnTexts(grid(), c, 1); }
 
 int ReviewFixture::rowOf(const QString &fileNumber) const
 {

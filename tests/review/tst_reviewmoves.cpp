@@ -33,11 +33,8 @@ QByteArray listReply(const ReviewFixture &f, const QByteArray &selector, const Q
 QByteArray refreshReply(const ReviewFixture &f, const QByteArray &number)
 {
     for (const docserver::FileRecord &r : f.server.data().files)
-        if (r.fileNumber == number) {
-            QList<QByteArray> fields = r.fields();
-            fields[0] = "NEWMSG";
-            return fields.join(gbk("≌"));
-        }
+        if (r.fileNumber == number)
+            return r.refreshReply();
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "submission/uploadqueue.h"
 #include "support/submissioncontrols.h"
 #include "support/windowfixture.h"
+#include "support/gridtext.h"
 #include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
@@ -40,7 +41,7 @@ QByteArray listRecord(const char *number, const char *name, const char *first, c
 {
     const QList<QByteArray> f{number, gbk(name), "2024-03-01 08:30:00", gbk("张老师"), gbk(first), gbk(second),
                               "", gbk("未发布"), "", gbk("教学资源"), gbk("语文"), " "};
-    return gbk("⊙") + f.join(gbk("∝"));
+    return listreply::listRecord(f);
 }
 
 QComboBox *openCombo(platform::Grid *grid)
@@ -86,13 +87,7 @@ bool commitCell(platform::Grid *grid, int row, int column, const QString &text)
     return WindowFixture::waitFor([&] { return !openCombo(grid); });
 }
 
-QStringList column(const platform::Grid *grid, int c)
-{
-    QStringList out;
-    for (int r = 1; r < grid->gridRowCount(); ++r)
-        out << grid->cellText(r, c);
-    return out;
-}
+QStringList column(const platform::Grid *grid, int c) { return gridtext::columnTexts(*grid, c, 1); }
 
 struct Opened {
     std::unique_ptr<SubmissionWindow> window;

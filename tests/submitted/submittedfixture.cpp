@@ -33,13 +33,7 @@ bool ListFixture::fetch()
     return waitFor([&] { return !ui->显示表格1->isVisible() && ui->获取列表->isEnabled(); });
 }
 
-QStringList ListFixture::column(int c) const
-{
-    QStringList out;
-    for (int r = 1; r < list().gridRowCount(); ++r)
-        out << list().cellText(r, c);
-    return out;
-}
+QStringList ListFixture::column(int c) const { return gridtext::columnTexts(list(), c, 1); }
 
 int ListFixture::rowOf(const QString &number) const
 {

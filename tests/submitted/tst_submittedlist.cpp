@@ -196,12 +196,7 @@ private Q_SLOTS:
         fillSubmittedRows(grid, gbk("前导") + record("1", "未审核", "未审核", "新", 11)
                                     + record("2", "已通过", "未通过", "新", 13) + record("3", "未通过", "已通过", "新"));
         QCOMPARE(grid.gridRowCount(), 4);
-        const auto row = [&grid](int r) {
-            QStringList cells;
-            for (int c = 0; c < 12; ++c)
-                cells << grid.cellText(r, c);
-            return cells.join(u'|');
-        };
+        const auto row = [&grid](int r) { return gridtext::rowText(grid, r); };
         QCOMPARE(row(1), u"3|3.pdf|2026-5-1|张老师|未通过|已通过| |未发布| |新|新|新"_s);
         QCOMPARE(row(2), u"2|2.pdf|2026-5-1|张老师|已通过|未通过| |未发布| |新|新|新"_s);
         QCOMPARE(row(3), u"|||||||||旧|旧|旧"_s);

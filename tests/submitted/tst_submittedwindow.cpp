@@ -49,9 +49,7 @@ bool contains(const QList<QByteArray> &log, const QByteArray &prefix)
 QByteArray refreshAnswer(const ListFixture &f, const QString &number)
 {
     docserver::DataStore data = f.server.data();
-    QList<QByteArray> fields = data.findFile(number.toLatin1())->fields();
-    fields[0] = QByteArrayLiteral("NEWMSG");
-    return fields.join(gbk("≌"));
+    return data.findFile(number.toLatin1())->refreshReply();
 }
 
 QByteArray modifyAnnouncement(qint64 size, const char *name, int row, const QString &number)
