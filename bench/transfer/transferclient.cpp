@@ -58,7 +58,7 @@ void TransferClient::onArrival(const wire::Arrival &arrival)
         wire::finishUpload(upload_);
         break;
     case wire::UploadStep::AbortWord:
-        wire::abortUpload(upload_, word);
+        wire::abortUpload(upload_, *wire::uploadAbortOf(word));
         break;
     default:
         break;

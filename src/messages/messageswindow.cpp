@@ -247,8 +247,7 @@ void MessagesWindow::takeAbortWord(wire::UploadAbort abort)
         }
         return {};
     }(abort);
-    wire::closeUploadFile(state_.messagesUpload);
-    wire::markUploadFailed(state_.messagesUpload, abort == wire::UploadAbort::UnderReview);
+    wire::abortUpload(state_.messagesUpload, abort);
     进度条1->hide();
     if (!box.isEmpty())
         services_.prompts.message(this, box);

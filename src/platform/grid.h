@@ -18,9 +18,8 @@ namespace platform {
 
 class GridModel;
 
-// A Windows colour value (0x00BBGGRR) as a QColor and back: 0x0000FF is red, 0x008000 green.
+// A Windows colour value (0x00BBGGRR) as a QColor: 0x0000FF is red, 0x008000 green.
 QColor colorFromBgr(quint32 bgr);
-quint32 bgrFromColor(const QColor &color);
 
 class Grid : public QTableView {
     Q_OBJECT

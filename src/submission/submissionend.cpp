@@ -37,7 +37,6 @@ void SubmissionWindow::registerUploads()
         finishSubmission();
     } else {
         registrationItems_ = itemsToRegister(queue);
-        registrationPending_ = true;
         state_.submissionConnection->sendText(request);
     }
     state_.uploadRunning = false;
@@ -46,7 +45,6 @@ void SubmissionWindow::registerUploads()
 void SubmissionWindow::finishSubmission()
 {
     submissionRunning_ = false;
-    registrationPending_ = false;
     registrationItems_.clear();
     QStringList states;
     for (int i = 0; i < 下载框->topLevelItemCount(); ++i)

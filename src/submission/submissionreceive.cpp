@@ -142,7 +142,7 @@ void SubmissionWindow::takeRegistrationDone(const wire::Reply &reply)
     // It answers the registration that went out, and confirms only what that one carried: an
     // index of an item the server refused, or one answered while the worker still uploads,
     // is no registration.
-    if (!registrationPending_)
+    if (registrationItems_.isEmpty())
         return;
     for (const int index : registeredItems(reply.fields()))
         if (QTreeWidgetItem *item = registrationItems_.contains(index) ? 下载框->topLevelItem(index) : nullptr) {
@@ -156,7 +156,7 @@ void SubmissionWindow::takeRegistrationRepeat()
 {
     // Only a registration that went out is repeated: before the worker has handed its items
     // over, a repeat would end the submission under a running upload.
-    if (!registrationPending_)
+    if (registrationItems_.isEmpty())
         return;
     state_.existsReply.clear();
     registerUploads();

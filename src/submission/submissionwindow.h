@@ -156,9 +156,9 @@ private:
     bool destroyedHandled_ = false;
     // From 提交's confirmation until finishSubmission: the worker, then its registration.
     bool submissionRunning_ = false;
-    // A "DJ" has gone out and is not yet answered, carrying these queue items: "DJCG" marks
-    // only them, and "DJCF" repeats only a registration that went out.
-    bool registrationPending_ = false;
+    // The queue items of the "DJ" that has gone out and is not yet answered (none: no
+    // registration outstanding): "DJCG" marks only them, and "DJCF" repeats only a
+    // registration that went out.
     QList<int> registrationItems_;
     bool connectionLost_ = false;
     // The worker of the last submission; its thread is owned by state_.uploadThread.

@@ -4,7 +4,6 @@
 #include "wire/protocol.h"
 
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QObject>
 
 #include <algorithm>

@@ -242,7 +242,6 @@ void closeUploadFile(UploadState &state);
 void markUploadFinished(UploadState &state);                   // doneFlag
 void markUploadFailed(UploadState &state, bool underReview);   // underReviewFlag, failedFlag, then doneFlag
 void finishUpload(UploadState &state);                         // close, then markUploadFinished
-void abortUpload(UploadState &state, const QByteArray &word);  // close, then markUploadFailed
 
 // The words with which the server ends an upload, one list for every window. Each window keeps
 // only what it shows for each, in its own order.
@@ -260,6 +259,8 @@ enum class UploadAbort {
 // the submission window knows "信息不全".
 std::optional<UploadAbort> uploadAbortOf(const QByteArray &word, bool knowsIncomplete = false);
 bool isUploadAbortWord(const QByteArray &word, bool knowsIncomplete = false);
+// Closes the file, then markUploadFailed (underReviewFlag only for UnderReview).
+void abortUpload(UploadState &state, UploadAbort abort);
 
 // Serves field 1 of a reply if it is a word of the upload exchange: sends or defers chunks,
 // and only reports "传送完成" and the abort words.

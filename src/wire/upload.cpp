@@ -305,10 +305,10 @@ void finishUpload(UploadState &state)
     markUploadFinished(state);
 }
 
-void abortUpload(UploadState &state, const QByteArray &word)
+void abortUpload(UploadState &state, UploadAbort abort)
 {
     closeUploadFile(state);
-    markUploadFailed(state, uploadAbortOf(word) == UploadAbort::UnderReview);
+    markUploadFailed(state, abort == UploadAbort::UnderReview);
 }
 
 std::optional<UploadAbort> uploadAbortOf(const QByteArray &word, bool knowsIncomplete)

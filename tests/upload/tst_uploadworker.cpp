@@ -123,7 +123,7 @@ public:
                 break;
             case wire::UploadStep::AbortWord:
                 uploadServerError = true;
-                wire::abortUpload(upload, word);
+                wire::abortUpload(upload, *wire::uploadAbortOf(word, true));
                 break;
             default:
                 break;

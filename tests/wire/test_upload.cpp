@@ -233,7 +233,7 @@ void TestUpload::uploadWords()
     QCOMPARE(isUploadAbortWord(word, knowsIncomplete), result == UploadStep::AbortWord);
     const bool aborted = result == UploadStep::AbortWord;
     if (aborted)
-        abortUpload(state, word);
+        abortUpload(state, *uploadAbortOf(word, knowsIncomplete));
     QCOMPARE(state.doneFlag.load(), aborted);
     QCOMPARE(state.failedFlag.load(), aborted);
     QCOMPARE(state.underReviewFlag.load(), underReview);
@@ -265,7 +265,7 @@ void TestUpload::abortSetsDoneLast()
         state.failedFlag = false;
         state.underReviewFlag = false;
         round = i;
-        abortUpload(state, word);
+        abortUpload(state, *uploadAbortOf(word));
         while (checked < i) // the next round may reset the flags only once this one is read
             QThread::yieldCurrentThread();
     }
@@ -277,7 +277,7 @@ void TestUpload::wordsAfterTheEndSendNothing()
 {
     UploadState state;
     QVERIFY(announceUpload(state, sink_, writeFile("data"), "A"));
-    abortUpload(state, S("服务器忙"));
+    abortUpload(state, UploadAbort::ServerBusy);
     sink_.clear();
     QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::NothingToSend);
     QCOMPARE(handleUploadWord(state, sink_, S("重新传送")), UploadStep::NothingToSend);
@@ -602,7 +602,7 @@ void TestUpload::resendWaitsItsTurn()
     sink.drain();
     QCOMPARE(sink.chunks(), (QList<QByteArray>{expectedChunk(data.left(600000)), expectedChunk(data.mid(600000, 600000)),
                                                expectedChunk(data.mid(600000, 600000))}));
-    abortUpload(state, S("服务器忙"));
+    abortUpload(state, UploadAbort::ServerBusy);
     sink.drain();
     QCOMPARE(sink.chunks().size(), 3);
     QVERIFY(state.deferredResends.isEmpty());
