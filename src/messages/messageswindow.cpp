@@ -221,7 +221,10 @@ void MessagesWindow::takeResendWord(const wire::Reply &)
 void MessagesWindow::takeFinishedWord(const wire::Reply &r)
 {
     // "传送完成≌name≌stored name"; in any other form the message goes without its file. The
-    // name is in place before the done flag ends the send's wait.
+    // name is in place before the done flag ends the send's wait. An end before the attachment
+    // under way sent anything is that of one given up earlier, and names its stored file.
+    if (!wire::takesFinishedWord(state_.messagesUpload))
+        return;
     if (r.fieldCount() == 3)
         state_.attachmentName = wire::fromGbk(r.field(3));
     wire::finishUpload(state_.messagesUpload);

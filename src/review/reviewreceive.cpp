@@ -105,6 +105,9 @@ void ReviewWindow::showUploadStep(wire::UploadStep step)
 
 void ReviewWindow::takeFinishedWord(const wire::Reply &)
 {
+    // The end of a copy given up earlier, before the one under way sent anything.
+    if (!wire::takesFinishedWord(state_.reviewUpload))
+        return;
     wire::closeUploadFile(state_.reviewUpload);
     进度条1->hide();
     wire::markUploadFinished(state_.reviewUpload);
@@ -140,8 +143,14 @@ void ReviewWindow::takeAbortWord(wire::UploadAbort abort)
     wire::UploadState &upload = state_.reviewUpload;
     if (s.closeFirst)
         wire::closeUploadFile(upload);
-    if (s.boxFirst && !s.box.isEmpty())
+    if (s.boxFirst && !s.box.isEmpty()) {
+        // The box lets events run: the upload it answers may have been given up and another
+        // announced meanwhile, which this word says nothing of.
+        const std::optional<quint64> answered = wire::openUpload(upload);
         message(s.box);
+        if (!answered || !wire::stillOpen(upload, *answered))
+            return;
+    }
     wire::markUploadFailed(upload, abort == wire::UploadAbort::UnderReview);
     进度条1->hide();
     if (!s.boxFirst && !s.box.isEmpty())

@@ -76,6 +76,9 @@ void SubmissionWindow::takeResendWord()
 
 void SubmissionWindow::takeFinishedWord()
 {
+    // Before the upload under way has sent anything, the word ends one given up earlier.
+    if (!wire::takesFinishedWord(state_.submissionUpload))
+        return;
     wire::closeUploadFile(state_.submissionUpload);
     进度条1->setValue(100);
     进度条2->setValue(100);
@@ -93,7 +96,8 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
     // side (it timed out, or its file could not be read): the worker may be preparing its next
     // file, and neither the flags it waits on nor the file it opens are this word's. The box
     // still says what the server answered.
-    const bool forThisUpload = uploadInFlight();
+    const std::optional<quint64> answered = wire::openUpload(u);
+    bool forThisUpload = answered.has_value();
     // The failure flags go before doneFlag, on which the waiting side goes on.
     const auto fail = [&] {
         if (!forThisUpload)
@@ -113,18 +117,14 @@ void SubmissionWindow::takeAbortWord(const QByteArray &word)
     if (!steps->flagsAfterMessage)
         fail();
     services_.prompts.message(this, steps->message);
+    // The box lets events run: the worker may have given this upload up meanwhile and announced
+    // its next file, of which the word says nothing.
+    if (!closeFirst)
+        forThisUpload = forThisUpload && wire::stillOpen(u, *answered);
     if (steps->flagsAfterMessage)
         fail();
     if (!closeFirst && forThisUpload)
         wire::closeUploadFile(u);
-}
-
-bool SubmissionWindow::uploadInFlight()
-{
-    // The worker opens the file on its own thread, under the steps' lock.
-    wire::UploadState &u = state_.submissionUpload;
-    const std::lock_guard<std::mutex> lock(u.steps);
-    return u.fileHandle != nullptr;
 }
 
 void SubmissionWindow::reportLocalReadFailure()

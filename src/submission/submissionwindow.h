@@ -107,8 +107,6 @@ private:
     void wakeUploadWorker();
     // Stops the upload worker, if one runs, and waits until it has returned.
     void stopUploadWorker();
-    // An upload of this window has its file open: it has been announced and has not ended.
-    bool uploadInFlight();
     QList<QueueItem> queueItems() const;
     QString cell(int row, int column) const;
 

@@ -145,6 +145,12 @@ struct UploadState {
     qint64 nextFramePos = -1;
     bool nextFrameWhole = false;
     bool endSent = false;           // the frame without data has gone out: only it follows
+    // Counts the announcements, so that an upload can be told from the ones before and after
+    // it; bumped by each announcement, under the lock.
+    quint64 uploadNumber = 0;
+    // A frame of the upload announced last has gone out. Until then the server cannot have the
+    // file: a "传送完成" that comes first ends an earlier upload, not this one.
+    bool frameSent = false;
     // Words that came while the connection still held an unsent chunk, served in order once it
     // has left (at most kMaxDeferredUploadWords; a server that asks further ahead is not heard).
     QList<bool> deferredResends;    // true: "重新传送", false: "开始传送"
@@ -225,6 +231,8 @@ enum class UploadStep {
                    // nothing sent. The window says that the local file could not be read.
     Finished,      // "传送完成": nothing done yet; the window runs closeUploadFile and
                    // markUploadFinished in its order (finishUpload does both)
+    EarlyEnd,      // "传送完成" before any frame of the upload under way went out: the end of
+                   // an earlier upload whose wait was given up. Nothing done, the wait goes on
     AbortWord,     // an abort word: nothing done yet; the window runs closeUploadFile and
                    // markUploadFailed in its order, with its box (abortUpload does both)
 };
@@ -262,8 +270,21 @@ bool isUploadAbortWord(const QByteArray &word, bool knowsIncomplete = false);
 // Closes the file, then markUploadFailed (underReviewFlag only for UnderReview).
 void abortUpload(UploadState &state, UploadAbort abort);
 
+// Whether "传送完成" ends the upload under way: only once a frame of it has gone out. Before
+// that the word can only be the late end of an upload given up earlier (a server that works one
+// request at a time ends it before it reads the next announcement); taking it would end the
+// new upload as done with not one byte of it sent.
+bool takesFinishedWord(UploadState &state);
+
+// The upload whose file is open now, if any, named so that no later announcement repeats it.
+// A box that lets events run may outlive the upload it answers: the worker, or a wait that
+// timed out, may have given it up and announced the next. What the box's answer does after it
+// closes applies only while stillOpen holds.
+std::optional<quint64> openUpload(UploadState &state);
+bool stillOpen(UploadState &state, quint64 upload);
+
 // Serves field 1 of a reply if it is a word of the upload exchange: sends or defers chunks,
-// and only reports "传送完成" and the abort words.
+// and only reports "传送完成" (or EarlyEnd) and the abort words.
 UploadStep handleUploadWord(UploadState &state, MessageSink &sink, const QByteArray &word,
                             bool knowsIncomplete = false);
 

@@ -66,6 +66,7 @@ bool readFrame(UploadState &state, QByteArray &frame)
 void sendFrame(UploadState &state, MessageSink &sink, const QByteArray &frame, QByteArray digest = {})
 {
     state.lastFrameSize = frame.size();
+    state.frameSent = true;
     if (digest.isEmpty())
         digest = digestText(frame);
     // Built in one allocation: a chain of + would copy the 600000 bytes twice.
@@ -199,6 +200,8 @@ bool announceUpload(UploadState &state, MessageSink &sink, const QString &localP
         state.failedFlag = false;
         state.readFailedFlag = false;
         closeFile(state);
+        ++state.uploadNumber;
+        state.frameSent = false;
         auto file = std::make_unique<QFile>(localPath);
         if (!file->open(QIODevice::ReadOnly))
             return false;
@@ -311,6 +314,26 @@ void abortUpload(UploadState &state, UploadAbort abort)
     markUploadFailed(state, abort == UploadAbort::UnderReview);
 }
 
+bool takesFinishedWord(UploadState &state)
+{
+    std::lock_guard<std::mutex> lock(state.steps);
+    return state.frameSent;
+}
+
+std::optional<quint64> openUpload(UploadState &state)
+{
+    std::lock_guard<std::mutex> lock(state.steps);
+    if (!state.fileHandle)
+        return std::nullopt;
+    return state.uploadNumber;
+}
+
+bool stillOpen(UploadState &state, quint64 upload)
+{
+    std::lock_guard<std::mutex> lock(state.steps);
+    return state.fileHandle && state.uploadNumber == upload;
+}
+
 std::optional<UploadAbort> uploadAbortOf(const QByteArray &word, bool knowsIncomplete)
 {
     static const QList<std::pair<QByteArray, UploadAbort>> abortWords = {
@@ -339,7 +362,7 @@ UploadStep handleUploadWord(UploadState &state, MessageSink &sink, const QByteAr
     if (word == resend)
         return resendUploadChunk(state, sink);
     if (word == finished)
-        return UploadStep::Finished;
+        return takesFinishedWord(state) ? UploadStep::Finished : UploadStep::EarlyEnd;
     if (isUploadAbortWord(word, knowsIncomplete))
         return UploadStep::AbortWord;
     return UploadStep::NotMine;

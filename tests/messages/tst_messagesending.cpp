@@ -68,6 +68,7 @@ private Q_SLOTS:
     void serverRefusesUpload_data();
     void serverRefusesUpload();
     void uploadTimesOut();
+    void lateEndOfAnEarlierAttachment();
     void leftWhileUploading_data();
     void leftWhileUploading();
     void closedWindowsUploadIsNotTheNext();
@@ -259,6 +260,28 @@ void MessageSendingTest::uploadTimesOut()
     f.send();
     // The message goes without its file.
     QVERIFY(f.waitForReceived(gbk("FSXX≌张老师≌无≌c.txt≌")));
+    QCOMPARE(f.prompts.texts().last(), QStringLiteral("已发送！"));
+}
+
+// The first attachment's wait times out and its message goes without it. A server that works
+// one request at a time finishes that file only when it reads the next announcement, before it
+// asks for anything of the second: that end names the first file's stored copy and is not the
+// second's. The second message goes without a file, as after any time-out, never with the
+// first one's.
+void MessageSendingTest::lateEndOfAnEarlierAttachment()
+{
+    Opened f;
+    f.timing.uploadRounds = 25;
+    f.server.silence(gbk("QQCSWJ1QQCSWJa.txt"), docserver::Match::Prefix);
+    f.server.script(gbk("QQCSWJ1QQCSWJb.txt"), {gbk("传送完成≌a.txt≌20261215a.txt")}, docserver::Match::Prefix);
+    f.prompts.questionAnswers = {true, true};
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("a.txt"), QByteArrayLiteral("a")));
+    f.send();
+    QVERIFY(f.waitForReceived(gbk("FSXX≌张老师≌无≌a.txt≌")));
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("b.txt"), QByteArrayLiteral("b")));
+    f.send();
+    QVERIFY(f.waitForCount(gbk("FSXX"), 2));
+    QCOMPARE(f.receivedStartingWith(gbk("FSXX")).last(), gbk("FSXX≌张老师≌无≌b.txt≌"));
     QCOMPARE(f.prompts.texts().last(), QStringLiteral("已发送！"));
 }
 

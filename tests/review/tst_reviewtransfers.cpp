@@ -100,6 +100,7 @@ private Q_SLOTS:
     void editedCopyStopsBeforeSending();
     void serverRefusesTheEditedCopy();
     void editedCopyClickedAgain();
+    void lateEndOfAnEarlierCopy();
     void lostConnection_data();
     void lostConnection();
     void closedDuringTheEditedCopy();
@@ -299,6 +300,28 @@ void TestReviewTransfers::editedCopyClickedAgain()
     QCOMPARE(f.receivedStartingWith(gbk("NEWMSG")).size(), 1);
     QCOMPARE(f.receivedStartingWith(gbk("CXSH")).size(), 1);
     QCOMPARE(storedContent(f, "5"), QByteArray("edited"));
+}
+
+// The first edited copy's wait times out. A server that works one request at a time ends that
+// upload only when it reads the next announcement, before it asks for anything of the second
+// copy: that end is not the second copy's, which is not called uploaded nor put back into review.
+void TestReviewTransfers::lateEndOfAnEarlierCopy()
+{
+    ReviewFixture f;
+    QVERIFY(editedCopyReady(f, "edited"));
+    f.timing.uploadRounds = 25;
+    const QByteArray announced = announcement(6, "公开课实录.flv", 2, "5", "一级审核", "李主任");
+    f.server.silence(announced);
+    f.server.script(announced, {gbk("传送完成")});
+    f.prompts.questionAnswers = {true, true};
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QCOMPARE(f.prompts.texts(), (QStringList{kQuestion, kUploadFailed}));
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QCOMPARE(f.prompts.texts(), (QStringList{kQuestion, kUploadFailed, kQuestion, kUploadFailed}));
+    QTest::qWait(50);
+    QCOMPARE(f.receivedStartingWith(gbk("QQCSWJ")), (QList<QByteArray>{announced, announced}));
+    QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
+    QCOMPARE(f.grid().cellText(2, 6), u"未通过"_s);
 }
 
 void TestReviewTransfers::lostConnection_data()

@@ -517,13 +517,68 @@ private Q_SLOTS:
         submit();
         QVERIFY(WindowFixture::waitFor([&] { return boxes(f_->prompts).size() == 2; }));
         QCOMPARE(queueColumn(ui_->下载框, 2).value(0), u"超时"_s);
-        // The server finishes the second file.
+        // The server asks for the second file and then says it has it.
+        f_->server.pushToClients(gbk("开始传送"));
+        QVERIFY(f_->server.waitForReceived([](const QByteArray &m) { return m.startsWith("JXCSWJ"); }));
         f_->server.pushToClients(gbk("传送完成"));
         QVERIFY(finished());
         QCOMPARE(queueColumn(ui_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"已上传并登记，OK！"_s}));
         const QList<QByteArray> dj = f_->receivedStartingWith(gbk("DJ≌"));
         QCOMPARE(dj.size(), 1);
         QVERIFY(dj[0].contains(gbk("⊙∝⊙1∝∝b.pdf")));
+    }
+
+    // The first file times out. A server that works one request at a time finishes it only when
+    // it reads the second file's announcement, and says "传送完成" before it asks for anything of
+    // the second. That end is the first file's: not one byte of the second went out, and the
+    // second is not taken for uploaded nor registered.
+    void lateEndOfATimedOutItemIsNotTheNext()
+    {
+        QVERIFY(open());
+        import({file(u"a.pdf"_s, "aaaa"), file(u"b.pdf"_s, "bbbb")});
+        f_->timing.uploadRounds = 50;
+        f_->server.silence(QByteArrayLiteral("QQCSWJ4QQCSWJa.pdf"), docserver::Match::Prefix);
+        f_->server.script(gbk("QQCSWJ4QQCSWJb.pdf"), {gbk("传送完成")}, docserver::Match::Prefix);
+        submit();
+        QVERIFY(finished());
+        QCOMPARE(queueColumn(ui_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"上传或登记失败！"_s}));
+        QCOMPARE(startingWith(f_->received(), QByteArrayLiteral("JXCSWJ")).size(), 0);
+        for (const QByteArray &dj : f_->receivedStartingWith(gbk("DJ≌")))
+            QVERIFY(!dj.contains("b.pdf"));
+    }
+
+    // "文件正在修改" for the first file, whose box the user leaves open longer than the upload
+    // wait: the worker gives the first file up and announces the second meanwhile. What the
+    // word does after its box is the first file's: the second goes on, ends and is registered.
+    void abortBoxThatOutlivesItsUpload()
+    {
+        QVERIFY(open());
+        import({file(u"a.pdf"_s, "aaaa"), file(u"b.pdf"_s, "bbbb")});
+        f_->timing.uploadRounds = 50; // the first upload times out after 50 polls
+        f_->server.abortUpload(gbk("文件正在修改"));
+        const QByteArray secondAsked = gbk("WJCZ≌教学资源≌语文≌一年级≌b.pdf");
+        f_->server.silence(secondAsked);
+        // The double holds the second upload by not answering its first chunk.
+        f_->server.silence(QByteArrayLiteral("JXCSWJ"), docserver::Match::Prefix);
+        f_->prompts.onShown = [&](const testsupport::ScriptedPrompts::Shown &s) {
+            if (s.text != u"此文件有人正在提交，请稍后再试……"_s)
+                return;
+            // The worker has given the first file up once it asks about the second. The longer
+            // wait is written before the answer it waits for, so it reads it for the second.
+            QVERIFY(f_->server.waitForReceived(secondAsked));
+            f_->timing.uploadRounds = 30000;
+            f_->server.pushToClients(gbk("WJSFCZ≌否≌教学资源≌语文≌一年级≌b.pdf"));
+            QVERIFY(f_->server.waitForReceived([](const QByteArray &m) { return m.startsWith("JXCSWJ"); }));
+        };
+        submit();
+        QVERIFY(WindowFixture::waitFor([&] { return boxes(f_->prompts).size() == 2; }));
+        // The box is closed; the server asks for the held chunk again.
+        f_->server.pushToClients(gbk("重新传送"));
+        QVERIFY(finished());
+        QCOMPARE(queueColumn(ui_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"已上传并登记，OK！"_s}));
+        const docserver::DataStore data = f_->server.data();
+        QCOMPARE(testfiles::readAll(data.documentPath(gbk("教学资源"), gbk("语文"), gbk("一年级"), gbk("b.pdf"))),
+                 QByteArrayLiteral("bbbb"));
     }
 };
 

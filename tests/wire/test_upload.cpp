@@ -59,6 +59,8 @@ private Q_SLOTS:
     void waitServesWordsMeanwhile();
     void waitTimesOut();
     void lateWordsMeetTheNextAnnouncement();
+    void endBeforeTheFirstFrameIsAnEarlierUploads();
+    void anUploadIsNamedUntilTheNextAnnouncement();
     void oneTurnAtATime();
     void waitEndsOnLossAndAbandon();
     void abandonFreesTheTurn();
@@ -425,6 +427,51 @@ void TestUpload::abandonFreesTheTurn()
 // turns by a handshake, whichever thread the processor favours: after each announcement the
 // worker waits until a word has been served on it, then announces the next one while the words
 // for the last one go on, so every announcement meets words.
+// A server that works one request at a time ends an upload given up on our side only when it
+// reads the next announcement: that "传送完成" comes before any frame of the new upload and
+// must not end it.
+void TestUpload::endBeforeTheFirstFrameIsAnEarlierUploads()
+{
+    UploadState state;
+    QVERIFY(announceUpload(state, sink_, writeFile("first"), "A"));
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
+    // The wait for A ends without its end; B is announced, and A's end comes only now.
+    QVERIFY(announceUpload(state, sink_, writeFile("second"), "B"));
+    QCOMPARE(handleUploadWord(state, sink_, S("传送完成")), UploadStep::EarlyEnd);
+    QVERIFY(!takesFinishedWord(state));
+    QVERIFY(!state.doneFlag);
+    QVERIFY(state.fileHandle);
+    // Once B's first frame has gone out, its end is taken.
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
+    QCOMPARE(sink_.chunks().last(), expectedChunk("second"));
+    QCOMPARE(handleUploadWord(state, sink_, S("传送完成")), UploadStep::Finished);
+    // Even an empty file sends a frame before the server can say it has it all.
+    QVERIFY(announceUpload(state, sink_, writeFile({}), "C"));
+    QCOMPARE(handleUploadWord(state, sink_, S("传送完成")), UploadStep::EarlyEnd);
+    QCOMPARE(handleUploadWord(state, sink_, S("开始传送")), UploadStep::Sent);
+    QCOMPARE(handleUploadWord(state, sink_, S("传送完成")), UploadStep::Finished);
+}
+
+void TestUpload::anUploadIsNamedUntilTheNextAnnouncement()
+{
+    UploadState state;
+    QVERIFY(!openUpload(state));
+    QVERIFY(announceUpload(state, sink_, writeFile("first"), "A"));
+    const std::optional<quint64> a = openUpload(state);
+    QVERIFY(a);
+    QVERIFY(stillOpen(state, *a));
+    // Given up and followed by the next announcement: the name is no longer the current one.
+    QVERIFY(announceUpload(state, sink_, writeFile("second"), "B"));
+    QVERIFY(!stillOpen(state, *a));
+    const std::optional<quint64> b = openUpload(state);
+    QVERIFY(b && *b != *a);
+    QVERIFY(stillOpen(state, *b));
+    // Closed, it is no one's any more.
+    closeUploadFile(state);
+    QVERIFY(!stillOpen(state, *b));
+    QVERIFY(!openUpload(state));
+}
+
 void TestUpload::lateWordsMeetTheNextAnnouncement()
 {
     // Every chunk must be one of the file's pieces (or the end), whole and with its digest.
