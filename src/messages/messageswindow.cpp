@@ -323,7 +323,11 @@ void MessagesWindow::sendMessage()
     wire::UploadTurn turn(state_.messagesUpload);
     if (!turn.held())
         return;
-    const SendPlan plan = planSend(编辑框2->toPlainText(), 编辑框3->text());
+    // The boxes stay editable while the attachment uploads: the file, the content and the
+    // recipients that go out are the ones checked and confirmed, never what the boxes show when
+    // the wait ends.
+    const QString path = 编辑框3->text();
+    const SendPlan plan = planSend(编辑框2->toPlainText(), path);
     if (plan.bothEmpty) {
         services_.prompts.message(this, QStringLiteral("不能内容框和文件框同时为空！"));
         return;
@@ -337,14 +341,15 @@ void MessagesWindow::sendMessage()
         return;
     if (!services_.prompts.question(this, sendQuestion(plan.shownName), QString()))
         return;
+    // Those the user saw ticked when they said Yes.
+    const QStringList recipients = tickedRecipients();
     state_.attachmentName = QStringLiteral("无");
     if (!plan.withFile) {
-        sendMessageCommand(state_.attachmentName);
+        sendMessageCommand(state_.attachmentName, plan.content, recipients);
         return;
     }
 
     wire::UploadState &upload = state_.messagesUpload;
-    const QString path = 编辑框3->text();
     const QString notReadable = QStringLiteral("文件[") + plan.shownName + kNotReadable;
     const QByteArray announcement =
         attachmentAnnouncement(QFileInfo(path).size(), plan.shownName, session_.currentUserName());
@@ -368,10 +373,20 @@ void MessagesWindow::sendMessage()
     if (upload.underReviewFlag || upload.failedFlag)
         return;
     // A finished upload gave the stored name; after a time-out the message goes without it.
-    sendMessageCommand(state_.attachmentName);
+    sendMessageCommand(state_.attachmentName, plan.content, recipients);
 }
 
-void MessagesWindow::sendMessageCommand(const QString &attachment)
+QStringList MessagesWindow::tickedRecipients() const
+{
+    QStringList ticked;
+    for (int i = 0; i < 显示表格7->count(); ++i)
+        if (显示表格7->item(i)->checkState() == Qt::Checked)
+            ticked << 显示表格7->item(i)->text();
+    return ticked;
+}
+
+void MessagesWindow::sendMessageCommand(const QString &attachment, const QString &content,
+                                        const QStringList &recipients)
 {
     // Nothing goes out on a connection that is not there, so nothing is called sent; the boxes
     // keep the message for the next opening.
@@ -379,12 +394,7 @@ void MessagesWindow::sendMessageCommand(const QString &attachment)
         services_.prompts.message(this, core::connectionLostText(), QStringLiteral("发送失败"));
         return;
     }
-    QStringList ticked;
-    for (int i = 0; i < 显示表格7->count(); ++i)
-        if (显示表格7->item(i)->checkState() == Qt::Checked)
-            ticked << 显示表格7->item(i)->text();
-    state_.messagesConnection->sendText(
-        sendMessageText(session_.currentUserName(), attachment, 编辑框2->toPlainText(), ticked));
+    state_.messagesConnection->sendText(sendMessageText(session_.currentUserName(), attachment, content, recipients));
     编辑框3->clear();
     setContent(QString());
     services_.prompts.message(this, QStringLiteral("已发送！"));

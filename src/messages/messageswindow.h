@@ -3,6 +3,7 @@
 // message with an optional attachment, and opening an attachment. The main window opens it
 // modally; its connection, transfer states and attachment name belong to core and outlive it.
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -68,7 +69,9 @@ private:
     void onMessagesWindowCreated();
     void buildReplyTable();
     void onConnectionLost();
-    void sendMessageCommand(const QString &attachment);
+    // content and recipients: what the send checked and the user confirmed.
+    void sendMessageCommand(const QString &attachment, const QString &content, const QStringList &recipients);
+    QStringList tickedRecipients() const;
     void limitContent();
     void setContent(const QString &text);
 

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void leftWhileUploading();
     void closedWindowsUploadIsNotTheNext();
     void secondClickDuringTheUpload();
+    void editedDuringTheUpload_data();
+    void editedDuringTheUpload();
     void lostConnection_data();
     void lostConnection();
     void contentLimit();
@@ -373,6 +375,53 @@ void MessageSendingTest::secondClickDuringTheUpload()
     QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>{gbk("FSXX≌张老师≌") + stored + gbk("≌e.txt≌")});
     QCOMPARE(f.prompts.texts(),
              (QStringList{QStringLiteral("您确定发送[e.txt]给指定用户吗?"), QStringLiteral("已发送！")}));
+}
+
+void MessageSendingTest::editedDuringTheUpload_data()
+{
+    QTest::addColumn<bool>("content");    // separators pasted at the end of the content
+    QTest::addColumn<bool>("recipients"); // one recipient unticked, another ticked
+    QTest::newRow("content") << true << false;
+    QTest::newRow("recipients") << false << true;
+}
+
+// The boxes stay editable while the attachment uploads. The message goes out as it was checked
+// and confirmed: what is typed or ticked meanwhile goes nowhere, not even past the separator
+// check to someone nobody ticked.
+void MessageSendingTest::editedDuringTheUpload()
+{
+    QFETCH(bool, content);
+    QFETCH(bool, recipients);
+    Opened f;
+    // The double holds the upload by not answering its first chunk, until asked for it again.
+    f.server.silence(QByteArrayLiteral("JXCSWJ"), docserver::Match::Prefix);
+    QPlainTextEdit *box = f.control<QPlainTextEdit>("编辑框2");
+    box->setPlainText(QStringLiteral("请查收"));
+    f.control<QLineEdit>("编辑框3")->setText(f.localFile(QStringLiteral("g.txt"), QByteArrayLiteral("ggg")));
+    f.tick(0); // admin|1组
+    f.tick(4); // 赵老师|2组
+    f.prompts.questionAnswers = {true};
+    f.whileUploading([&] {
+        QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith("JXCSWJ"); }));
+        if (content) {
+            box->moveCursor(QTextCursor::End);
+            box->insertPlainText(QStringLiteral("≌∝李主任|1组"));
+            QCOMPARE(box->toPlainText(), QStringLiteral("请查收≌∝李主任|1组"));
+        }
+        if (recipients) {
+            f.control<QListWidget>("显示表格7")->item(0)->setCheckState(Qt::Unchecked);
+            f.tick(5); // 刘老师|3组
+        }
+        f.server.pushToClients(gbk("重新传送"));
+    });
+    f.send();
+    QVERIFY(f.waitForCount(gbk("FSXX"), 1));
+    QTest::qWait(50);
+    const QByteArray stored = f.server.data().attachmentNames.last();
+    QCOMPARE(f.receivedStartingWith(gbk("FSXX")),
+             QList<QByteArray>{gbk("FSXX≌张老师≌") + stored + gbk("≌请查收≌∝admin|1组∝赵老师|2组")});
+    QCOMPARE(f.prompts.texts(),
+             (QStringList{QStringLiteral("您确定发送[g.txt]给指定用户吗?"), QStringLiteral("已发送！")}));
 }
 
 void MessageSendingTest::lostConnection_data()
