@@ -288,14 +288,20 @@ void AccountWindow::takeLoginResult(const wire::Reply &reply)
 {
     if (reply.fieldCount() < 2)
         return;
+    // The answer is to the oldest login still waiting (one answer per "YZYH", in order). The
+    // boxes stay editable meanwhile, so what they show now may be nobody the server checked.
     if (reply.field(2) == QByteArrayLiteral("YES")) {
-        if (reply.fieldCount() < 3)
+        // An acceptance of no login this window sent names nobody.
+        if (reply.fieldCount() < 3 || sentLogins_.isEmpty())
             return;
-        state_.loginPassword = 登陆密码编辑框->text();
-        session_.completeLogin(登陆名组合框->currentText(), wire::fromGbk(reply.field(3)));
+        const SentLogin sent = sentLogins_.takeFirst();
+        state_.loginPassword = sent.password;
+        session_.completeLogin(sent.name, wire::fromGbk(reply.field(3)));
         close();
         return;
     }
+    if (!sentLogins_.isEmpty())
+        sentLogins_.removeFirst();
     services_.prompts.error(this, QStringLiteral("用户名或密码错误，请重新登录！  "), QStringLiteral("错误！"));
     登陆密码编辑框->clear();
     登陆密码编辑框->setFocus();
@@ -329,6 +335,7 @@ void AccountWindow::submitLogin()
         return;
     state_.accountConnection->sendText(
         wire::commandText(QByteArrayLiteral("YZYH"), {wire::toGbk(name), wire::toGbk(password)}));
+    sentLogins_.append({name, password});
     // Enabled again only by a refused login; a login that is never answered leaves it so.
     登录钮->setEnabled(false);
 }

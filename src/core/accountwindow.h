@@ -5,6 +5,8 @@
 #include "wire/replytable.h"
 
 #include <QDialog>
+#include <QList>
+#include <QString>
 
 class QComboBox;
 class QLabel;
@@ -94,6 +96,13 @@ private:
     bool openedForLogin_;
     VersionCheck versionCheck_;
     wire::ReplyTable replies_;
+    // The name and password of each login sent and not yet answered, oldest first: the answer
+    // accepts what was sent, whatever the boxes were changed to while it was awaited.
+    struct SentLogin {
+        QString name;
+        QString password;
+    };
+    QList<SentLogin> sentLogins_;
     bool destroyedHandled_ = false;
     bool handingOver_ = false; // the update is complete and goes to the updater
 };

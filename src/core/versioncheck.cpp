@@ -43,6 +43,13 @@ void VersionCheck::addTo(wire::ReplyTable &table)
 
 void VersionCheck::takeUpdateHeader(const wire::Reply &reply)
 {
+    // The updater installs TEMP/客户端.TMP and nothing else, and the header stays awaited for
+    // the whole opening: a header naming any other file would empty a file of the user's in
+    // TEMP and hand the updater whatever older update still lies there. It is passed over as
+    // if it never came; the update's own header is still awaited.
+    const QList<QByteArray> pieces = wire::gbkSplit(reply.text(), wire::kRecordMark);
+    if (pieces.size() != 3 || wire::bareFileName(wire::fromGbk(pieces.at(1))) != wire::kUpdateFileName)
+        return;
     // No request precedes the header and no older update is deleted first: the header empties
     // the file it opens.
     wire::beginDownload(state_.updateDownload, sink_, services_.tempFolder(), reply.text());
@@ -50,11 +57,8 @@ void VersionCheck::takeUpdateHeader(const wire::Reply &reply)
 
 void VersionCheck::takeUpdateChunk(const wire::Reply &reply)
 {
-    if (wire::receiveDownloadChunk(state_.updateDownload, sink_, reply.bytes(), false) != wire::ChunkResult::Completed)
-        return;
-    // The updater installs TEMP/客户端.TMP and nothing else: a download under any other name
-    // would have it install whatever older update still lies there. Such a file stays in TEMP.
-    if (state_.updateDownload.fileName == wire::kUpdateFileName)
+    // Only the update file's header opens a download here, so a complete one is the update.
+    if (wire::receiveDownloadChunk(state_.updateDownload, sink_, reply.bytes(), false) == wire::ChunkResult::Completed)
         updateComplete_();
 }
 

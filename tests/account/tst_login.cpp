@@ -31,6 +31,7 @@ private Q_SLOTS:
     void wrongPasswordLetsTheUserTryAgain();
     void rightLoginHandsTheUserToTheMainWindow_data();
     void rightLoginHandsTheUserToTheMainWindow();
+    void lateAnswerTakesTheLoginThatWasSent();
     void shortLoginResultsAreIgnored_data();
     void shortLoginResultsAreIgnored();
     void leaveButton_data();
@@ -330,6 +331,38 @@ void LoginTest::rightLoginHandsTheUserToTheMainWindow()
     // Closing lets go of the connection and of the login flag.
     QVERIFY(!w->openedForLogin());
     QVERIFY(f.server.waitForClients(0));
+}
+
+// The boxes stay editable while the answer is awaited: the session gets the user and password
+// that went out, not what the boxes were changed to meanwhile.
+void LoginTest::lateAnswerTakesTheLoginThatWasSent()
+{
+    Fixture f;
+    f.server.silence(gbk("YZYH≌李主任≌123456")); // answered below, once the boxes were changed
+    auto w = f.open(core::AccountPage::Login);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+    login(*w, QStringLiteral("李主任"), QStringLiteral("123456"));
+    QVERIFY(f.server.waitForReceived(gbk("YZYH≌李主任≌123456")));
+    control<QComboBox>(*w, "登陆名组合框")->setEditText(QStringLiteral("admin"));
+    control<QLineEdit>(*w, "登陆密码编辑框")->setText(QStringLiteral("x"));
+
+    f.server.pushToClients(gbk("YZJG≌YES≌010"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
+    QCOMPARE(f.session().currentUserName(), QStringLiteral("李主任"));
+    QCOMPARE(f.session().permissionText(), QStringLiteral("010"));
+    QCOMPARE(f.loginNotices, 1);
+    w.reset();
+
+    // What follows names 李主任 and knows the password the server checked.
+    auto change = f.open(core::AccountPage::PasswordChange, false);
+    QCOMPARE(control<QLabel>(*change, "标签1")->text(), QStringLiteral("李主任"));
+    control<QLineEdit>(*change, "原密码编辑框")->setText(QStringLiteral("123456"));
+    control<QLineEdit>(*change, "新密码编辑框")->setText(QStringLiteral("654321"));
+    control<QLineEdit>(*change, "确认密码编辑框")->setText(QStringLiteral("654321"));
+    QTest::mouseClick(control<QPushButton>(*change, "修改确定钮"), Qt::LeftButton);
+    QVERIFY(f.server.waitForReceived(gbk("GGMM≌李主任≌654321")));
+    QTRY_COMPARE_WITH_TIMEOUT(f.prompts.texts(), QStringList{QStringLiteral("密码修改成功！  ")}, 10000);
+    QVERIFY(f.receivedStartingWith(gbk("GGMM≌admin")).isEmpty());
 }
 
 void LoginTest::shortLoginResultsAreIgnored_data()

@@ -26,8 +26,8 @@ private Q_SLOTS:
     void headerWhileTheNamesAreShownStillUpdates();
     void nothingIsTakenAfterTheLastChunk();
     void unusableHeaderStartsNothing();
-    void onlyTheUpdateFileIsHandedOver_data();
-    void onlyTheUpdateFileIsHandedOver();
+    void headerOfAnotherFileIsIgnored_data();
+    void headerOfAnotherFileIsIgnored();
 };
 
 using testfiles::readAll;
@@ -216,39 +216,50 @@ void VersionCheckTest::unusableHeaderStartsNothing()
     QVERIFY(!QFile::exists(updateFile(f)));
 }
 
-void VersionCheckTest::onlyTheUpdateFileIsHandedOver_data()
+void VersionCheckTest::headerOfAnotherFileIsIgnored_data()
 {
     QTest::addColumn<QByteArray>("name");
-    QTest::newRow("another name") << gbk("通知.doc");
-    QTest::newRow("the client's own name") << gbk("客户端");
-    QTest::newRow("other case") << gbk("客户端.tmp");
+    QTest::addColumn<bool>("userFile"); // a file of that name already lies in TEMP
+    QTest::newRow("a document the user has in TEMP") << gbk("教案.doc") << true;
+    QTest::newRow("another name") << gbk("通知.doc") << false;
+    QTest::newRow("the client's own name") << gbk("客户端") << false;
+    QTest::newRow("other case") << gbk("客户端.tmp") << false;
 }
 
-// The updater installs TEMP/客户端.TMP whatever was downloaded: a download under any other name
-// must not start it, or it would install an older update still lying there.
-void VersionCheckTest::onlyTheUpdateFileIsHandedOver()
+// The updater installs TEMP/客户端.TMP and nothing else, and the header is awaited for the whole
+// opening: a header naming any other file touches nothing, sends nothing, and leaves the
+// update's own header awaited.
+void VersionCheckTest::headerOfAnotherFileIsIgnored()
 {
     QFETCH(QByteArray, name);
+    QFETCH(bool, userFile);
     Fixture f;
-    QVERIFY(writeFile(updateFile(f), QByteArrayLiteral("older update")));
+    const QString other = QDir(f.dir.path()).filePath(QStringLiteral("TEMP/")) + wire::fromGbk(name);
+    if (userFile)
+        QVERIFY(writeFile(other, QByteArrayLiteral("the user's notes")));
     const QByteArray offered = wire::compressBlock(noise(20000, 4));
     f.server.script(gbk("下载开始≌1"), {wire::buildDownloadChunk(offered)});
     f.server.silence(gbk("下载完成≌1"));
     auto w = f.open(core::AccountPage::Login);
     QVERIFY(Fixture::waitForNames(*w, 6));
 
-    f.server.pushToClients(gbk("QQXZWJ⊙") + name + gbk("⊙") + QByteArray::number(offered.size()));
-    QVERIFY(f.server.waitForReceived(gbk("下载完成≌1"), 20000));
-    QTest::qWait(300); // anything the completion would start has had its turn
-    QVERIFY(f.prompts.shown.isEmpty());
-    QVERIFY(f.shell.calls.isEmpty());
-    QVERIFY(!f.session().isEnding());
-    QVERIFY(w->isVisible());
-    QCOMPARE(readAll(QDir(f.dir.path()).filePath(QStringLiteral("TEMP/")) + wire::fromGbk(name)), offered);
+    f.server.pushToClients(gbk("QQXZWJ⊙") + name + gbk("⊙999"));
+    // Then the update itself, which the window still takes.
+    f.server.pushToClients(gbk("QQXZWJ⊙客户端.TMP⊙") + QByteArray::number(offered.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(f.session().isEnding(), 20000);
+    QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("发现新版本，按确定升级程序！")});
+    QCOMPARE(f.shell.calls, QStringList{QStringLiteral("startProgram ") + updaterPath(f)});
+    QCOMPARE(readAll(updateFile(f)), offered);
+    // One chunk asked for, the update's: the other header asked for nothing.
+    QCOMPARE(f.receivedStartingWith(gbk("下载开始≌1")).size(), 1);
 #ifdef Q_OS_WIN
-    if (name != gbk("客户端.tmp")) // one and the same file there
+    if (name == gbk("客户端.tmp")) // one and the same file there
+        return;
 #endif
-        QCOMPARE(readAll(updateFile(f)), QByteArrayLiteral("older update"));
+    if (userFile)
+        QCOMPARE(readAll(other), QByteArrayLiteral("the user's notes"));
+    else
+        QVERIFY(!QFile::exists(other));
 }
 
 QTEST_MAIN(VersionCheckTest)
