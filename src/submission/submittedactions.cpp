@@ -77,7 +77,7 @@ void SubmittedFilesTab::showSelectedFileName()
 
 void SubmittedFilesTab::selectCursorRow() { submission::selectCursorRow(*显示表格); }
 
-void SubmittedFilesTab::refreshRow(const QString &fileNumber, int gridRow)
+int SubmittedFilesTab::refreshRow(const QString &fileNumber, int gridRow)
 {
     // Only the answer for this row's file is taken (the receive handler looks): an earlier
     // refresh that timed out may still be answered while this one waits.
@@ -86,10 +86,14 @@ void SubmittedFilesTab::refreshRow(const QString &fileNumber, int gridRow)
         wire::refreshRow(*state_.submissionConnection, state_.rowRefreshReply, wire::toGbk(fileNumber),
                          services_.timing);
     const std::optional<QString> awaited = std::exchange(refreshAwaited_, std::nullopt);
+    // The wait hands arrivals on: a deletion answered meanwhile moves the rows below it up, or
+    // takes this file off the list.
+    const int row = rowOfFile(*显示表格, fileNumber, gridRow);
     if (reply.isEmpty() || !refreshNamesFile(reply, *awaited))
-        return;
+        return row;
     if (const auto refreshed = refreshedRow(reply))
-        writeRefreshedRow(*显示表格, gridRow, *refreshed);
+        writeRefreshedRow(*显示表格, row, *refreshed);
+    return row;
 }
 
 void SubmittedFilesTab::modifySubmittedFile()
@@ -110,18 +114,25 @@ void SubmittedFilesTab::modifySubmittedFile()
 
 bool SubmittedFilesTab::uploadEditedCopy(wire::UploadTurn &turn, int r)
 {
-    refreshRow(显示表格->cellText(r, kFileNumberColumn), r);
+    // The file this modify is about is the one numbered here. The refresh, the question and the
+    // upload hand on arrivals or run window events, and an answered deletion, a new fetch or a
+    // sort meanwhile moves it to another row, or off the list: after each, its row is looked
+    // for again, and a file no longer listed is neither uploaded nor reported done.
+    const QString number = 显示表格->cellText(r, kFileNumberColumn);
+    r = refreshRow(number, r);
+    if (r < 1)
+        return true;
     if (显示表格->cellText(r, kFirstStatusColumn) == core::kApproved) {
         services_.prompts.message(window(), QStringLiteral("文件已通过，不能修改！"));
         return true;
     }
-    // The file this modify is about, taken now: the question and the upload run window events,
-    // and a sort or a new fetch meanwhile may put another file into row r.
-    const QString number = 显示表格->cellText(r, kFileNumberColumn);
+    if (!services_.prompts.question(window(), modifyQuestion(显示表格->cellText(r, kFileNameColumn)), QString()))
+        return true;
+    r = rowOfFile(*显示表格, number, r);
+    if (r < 1)
+        return true;
     const QString name = 显示表格->cellText(r, kFileNameColumn);
     const bool wasRejected = 显示表格->cellText(r, kFirstStatusColumn) == core::kRejected;
-    if (!services_.prompts.question(window(), modifyQuestion(name), QString()))
-        return true;
 
     wire::UploadState &upload = state_.submissionUpload;
     upload.doneFlag = false;
@@ -155,8 +166,12 @@ bool SubmittedFilesTab::uploadEditedCopy(wire::UploadTurn &turn, int r)
         break;
     case ModifyOutcome::Succeeded:
         window_.uploadBar->setValue(0);
+        r = rowOfFile(*显示表格, number, r);
+        if (r < 1)
+            break; // the file left the list during the upload: its deletion was answered
         services_.prompts.message(window(), uploadSucceededText(name), uploadSucceededTitle());
-        if (wasRejected)
+        r = rowOfFile(*显示表格, number, r);
+        if (wasRejected && r >= 1)
             state_.submissionConnection->sendText(backIntoReviewRequest(number, r));
         break;
     case ModifyOutcome::TimedOut:
@@ -194,10 +209,13 @@ void SubmittedFilesTab::deleteSubmittedFile()
         services_.prompts.message(window(), QStringLiteral("已通过文件不能删除"));
         return;
     }
-    const int r = *cursor;
+    // The file that was checked is the one deleted: the question runs window events, and an
+    // answered deletion, a fetch or a sort meanwhile moves it to another row.
+    const QString number = 显示表格->cellText(*cursor, kFileNumberColumn);
     if (!services_.prompts.question(window(), QStringLiteral("确定要删除服务器上的文件和记录吗？"), QStringLiteral("询问")))
         return;
-    requestDeletion(r);
+    if (const int r = rowOfFile(*显示表格, number, *cursor); r >= 1)
+        requestDeletion(r);
 }
 
 void SubmittedFilesTab::requestDeletion(int row)

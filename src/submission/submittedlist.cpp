@@ -3,6 +3,7 @@
 #include "core/headersort.h"
 #include "core/listfill.h"
 #include "platform/grid.h"
+#include "submission/replyrules.h"
 #include "wire/gbk.h"
 #include "wire/lists.h"
 #include "wire/protocol.h"
@@ -56,6 +57,15 @@ std::optional<int> cursorDataRow(const platform::Grid &grid)
     if (row < 1 || row >= grid.gridRowCount())
         return std::nullopt;
     return row;
+}
+
+int rowOfFile(const platform::Grid &grid, const QString &fileNumber, int hint)
+{
+    // The rule a deletion answer follows to find the row it removes.
+    QStringList numbers;
+    for (int r = 0; r < grid.gridRowCount(); ++r)
+        numbers << grid.cellText(r, kFileNumberColumn);
+    return rowToDelete(numbers, hint, fileNumber);
 }
 
 std::optional<RefreshedRow> refreshedRow(const QByteArray &reply)

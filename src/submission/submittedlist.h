@@ -51,6 +51,12 @@ void selectCursorRow(platform::Grid &grid);
 // file).
 std::optional<int> cursorDataRow(const platform::Grid &grid);
 
+// The row that now holds the file numbered `fileNumber`: `hint` when it still does, else the
+// first data row that does; -1 when the file is no longer listed. Rows are only where a file
+// stands at one moment: a deletion answered, a fetched list or a sort moves files to other rows
+// while a box or a wait is open, so an action finds its file again by its number after each.
+int rowOfFile(const platform::Grid &grid, const QString &fileNumber, int hint);
+
 // A row-refresh reply ("NEWMSG" and the 13 fields of the file after its number) as the cells
 // it rewrites: columns 1 to 11 (column 0, the number, stays), and the two status colours.
 struct RefreshedRow {

@@ -87,15 +87,15 @@ void SubmittedFilesTab::takeDeletionDone(const wire::Reply &reply)
     if (asked < 0)
         return;
     const QString fileNumber = pendingDeletions_.takeAt(asked).second;
-    QStringList numbers;
-    for (int r = 0; r < 显示表格->gridRowCount(); ++r)
-        numbers << 显示表格->cellText(r, 0);
-    const int row = rowToDelete(numbers, *answered, fileNumber);
+    const int row = rowOfFile(*显示表格, fileNumber, *answered);
     if (row < 1)
         return;
     services_.prompts.message(window(), QStringLiteral("文件名为：") + 显示表格->cellText(row, 1)
                                             + QStringLiteral(" 的文件和记录都已删除！"));
-    显示表格->deleteGridRow(row);
+    // The box runs window events: another answer, a fetched list or a sort may have moved the
+    // file to another row meanwhile, or taken it off the list.
+    if (const int at = rowOfFile(*显示表格, fileNumber, row); at >= 1)
+        显示表格->deleteGridRow(at);
     状态1->setText(QStringLiteral("共") + QString::number(显示表格->gridRowCount() - 1) + QStringLiteral("条记录"));
 }
 

@@ -93,7 +93,9 @@ private:
     void onSubmittedHeaderClicked(int column);
     void showSelectedFileName();
     void selectCursorRow();
-    void refreshRow(const QString &fileNumber, int gridRow);
+    // The row that holds the file after the refresh's wait, with the answer written into it;
+    // -1 when the file has left the list meanwhile.
+    int refreshRow(const QString &fileNumber, int gridRow);
     void modifySubmittedFile();
     // The upload of the edited copy of list row r, with the turn held. False when the window
     // gave the wait up (it closed): nothing of it may be touched any more.

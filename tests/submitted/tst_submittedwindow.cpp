@@ -355,7 +355,7 @@ private Q_SLOTS:
     }
 
     // The user sorts the list and moves the cursor while the upload runs: "CXSH" still names
-    // the file and row chosen when 修改 was pressed.
+    // the file chosen when 修改 was pressed, with the row where it stands now.
     void modifyKeepsTheChosenFile()
     {
         ListFixture f;
@@ -373,8 +373,113 @@ private Q_SLOTS:
         f.clickCell(row, 1);
         f.click(f.ui->修改);
         QVERIFY(f.rowOf(number) != row);
-        QVERIFY(f.waitForReceived(gbk("CXSH≌") + number.toLatin1() + gbk("≌1")));
+        QCOMPARE(f.receivedStartingWith("QQCSWJ"),
+                 QList<QByteArray>{modifyAnnouncement(1300000, "作业.doc", row, number)});
+        QVERIFY(f.waitForReceived(gbk("CXSH≌") + number.toLatin1() + gbk("≌") + QByteArray::number(f.rowOf(number))));
         QCOMPARE(f.receivedStartingWith(gbk("CXSH")).size(), 1);
+    }
+
+    // 修改 on 乙 while the deletion of 丙, the row above it, or of 乙 itself is still to be
+    // answered; the server answers during the row refresh, while the question is open, or
+    // during the upload. After each, 乙's row is found again: the refresh goes into it, the
+    // announcement and "CXSH" carry the row where 乙 stands then, and once 乙 has left the list
+    // nothing goes up and nothing is reported done.
+    void modifyFollowsItsFileAcrossADeletion_data()
+    {
+        QTest::addColumn<QString>("deleted");           // "丙" or "乙"
+        QTest::addColumn<QString>("answeredDuring");    // "refresh", "question" or "upload"
+        QTest::addColumn<QStringList>("boxes");         // after the deletion's question
+        QTest::addColumn<int>("announcedRow");          // 0: nothing announced
+        QTest::addColumn<int>("backIntoReviewRow");     // 0: no "CXSH"
+
+        const QString ask = u"您确定将[乙.doc] 的修改提交到服务器吗?"_s;
+        const QString done = u"文件[乙.doc] 上传成功!"_s;
+        const QString gone丙 = u"文件名为：丙.doc 的文件和记录都已删除！"_s;
+        const QString gone乙 = u"文件名为：乙.doc 的文件和记录都已删除！"_s;
+        // The rows: 丙 1, 乙 2, 甲 3.
+        QTest::newRow("row above, in the refresh")
+            << u"丙"_s << u"refresh"_s << QStringList{gone丙, ask, done} << 1 << 1;
+        QTest::newRow("row above, in the question")
+            << u"丙"_s << u"question"_s << QStringList{ask, gone丙, done} << 1 << 1;
+        QTest::newRow("row above, in the upload")
+            << u"丙"_s << u"upload"_s << QStringList{ask, gone丙, done} << 2 << 1;
+        QTest::newRow("its own, in the refresh") << u"乙"_s << u"refresh"_s << QStringList{gone乙} << 0 << 0;
+        QTest::newRow("its own, in the question") << u"乙"_s << u"question"_s << QStringList{ask, gone乙} << 0 << 0;
+        QTest::newRow("its own, in the upload") << u"乙"_s << u"upload"_s << QStringList{ask, gone乙} << 2 << 0;
+    }
+    void modifyFollowsItsFileAcrossADeletion()
+    {
+        QFETCH(QString, deleted);
+        QFETCH(QString, answeredDuring);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, announcedRow);
+        QFETCH(int, backIntoReviewRow);
+
+        ListFixture f;
+        const QString 甲 = f.addFile(u"张老师"_s, u"甲.doc"_s, u"未通过"_s, u"未发布"_s);
+        const QString 乙 = f.addFile(u"张老师"_s, u"乙.doc"_s, u"未通过"_s, u"未发布"_s);
+        const QString 丙 = f.addFile(u"张老师"_s, u"丙.doc"_s, u"未通过"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
+        QVERIFY(f.fetch());
+        QCOMPARE(f.column(0).mid(0, 3), (QStringList{丙, 乙, 甲}));
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/乙.doc"), "edited"));
+        // What the refresh brings shows in 乙's row: a new reason.
+        f.server.edit([&](docserver::DataStore &s) { s.findFile(乙.toLatin1())->rejectReason = gbk("重写"); });
+        QStringList numbers = f.column(0);
+        QStringList names = f.column(1);
+        QStringList reasons = f.column(6);
+        reasons[1] = u"重写"_s;
+
+        // The deletion is asked, and its answer held.
+        const QString number = deleted == u"丙"_s ? 丙 : 乙;
+        const int row = f.rowOf(number);
+        const QByteArray answer = gbk("SCCG≌") + QByteArray::number(row);
+        f.server.silence(gbk("SCWJ≌") + number.toLatin1() + gbk("≌") + QByteArray::number(row));
+        f.prompts.questionAnswers = {true, true};
+        f.clickCell(row, 1);
+        f.click(f.ui->删除文件);
+        QVERIFY(f.waitForReceived(gbk("SCWJ≌") + number.toLatin1() + gbk("≌") + QByteArray::number(row)));
+        for (QStringList *column : {&numbers, &names, &reasons})
+            column->removeAt(row - 1);
+
+        // The server answers it where the row asks for it; the window runs its events (as a
+        // box does) until the answer has been handled.
+        const auto answerNow = [&] {
+            const qsizetype shown = f.prompts.shown.size();
+            f.server.pushToClients(answer);
+            QVERIFY(f.waitForPrompts(shown + 1));
+        };
+        if (answeredDuring == u"refresh"_s)
+            f.server.script(gbk("NEWMSG≌") + 乙.toLatin1(), {answer, refreshAnswer(f, 乙)});
+        f.prompts.onShown = [&](const auto &shown) {
+            if (shown.text != u"您确定将[乙.doc] 的修改提交到服务器吗?"_s)
+                return;
+            if (answeredDuring == u"question"_s)
+                answerNow();
+            else if (answeredDuring == u"upload"_s)
+                QTimer::singleShot(0, f.window.get(), answerNow); // the upload's wait runs it
+        };
+        const qsizetype from = f.prompts.shown.size();
+        f.clickCell(f.rowOf(乙), 1);
+        f.click(f.ui->修改);
+
+        QCOMPARE(f.prompts.texts().mid(from), boxes);
+        QCOMPARE(f.column(0), numbers);
+        QCOMPARE(f.column(1), names);
+        QCOMPARE(f.column(6), reasons);
+        const QList<QByteArray> announced = f.receivedStartingWith("QQCSWJ");
+        if (announcedRow > 0)
+            QCOMPARE(announced, QList<QByteArray>{modifyAnnouncement(6, "乙.doc", announcedRow, 乙)});
+        else
+            QVERIFY(announced.isEmpty());
+        if (backIntoReviewRow > 0) {
+            QVERIFY(f.waitForReceived(gbk("CXSH≌") + 乙.toLatin1() + gbk("≌") + QByteArray::number(backIntoReviewRow)));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(f.receivedStartingWith(gbk("CXSH")).isEmpty());
+        }
+        docserver::DataStore stored = f.server.data();
+        QCOMPARE(testfiles::readAll(stored.documentPath(*stored.findFile(甲.toLatin1()))), QByteArray("content\r\n"));
     }
 
     // The edited copy shrinks after it was announced: the box says the local file could not be
@@ -439,6 +544,86 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.texts(), boxes);
         if (boxes.size() == 2 || !yes)
             QCOMPARE(f.prompts.shown.first().title, u"询问"_s);
+    }
+
+    // 删除文件 on 乙 while the deletion of 甲, the row above it, is still to be answered; the
+    // answer comes while the question is open, and 乙 moves up. The request names 乙 at the row
+    // where it stands now, and 乙's row is the one that goes.
+    void deleteAsksForTheFileItChecked()
+    {
+        ListFixture f;
+        const QString 丙 = f.addFile(u"张老师"_s, u"丙.doc"_s, u"未审核"_s, u"未发布"_s);
+        const QString 乙 = f.addFile(u"张老师"_s, u"乙.doc"_s, u"未审核"_s, u"未发布"_s);
+        const QString 甲 = f.addFile(u"张老师"_s, u"甲.doc"_s, u"未审核"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
+        QVERIFY(f.fetch());
+        QStringList numbers = f.column(0);
+        QCOMPARE(numbers.mid(0, 3), (QStringList{甲, 乙, 丙}));
+        const QByteArray first = gbk("SCWJ≌") + 甲.toLatin1() + gbk("≌1");
+        f.server.silence(first);
+        f.prompts.questionAnswers = {true, true};
+        f.clickCell(1, 1);
+        f.click(f.ui->删除文件);
+        QVERIFY(f.waitForReceived(first));
+
+        f.prompts.onShown = [&](const auto &shown) {
+            if (shown.kind != u"question"_s)
+                return;
+            f.server.pushToClients(gbk("SCCG≌1"));
+            QVERIFY(f.waitForPrompts(f.prompts.shown.size() + 1));
+        };
+        f.clickCell(2, 1);
+        f.click(f.ui->删除文件);
+        QVERIFY(f.waitForPrompts(4));
+        QVERIFY(f.waitFor([&] { return f.rowOf(乙) < 0; }));
+        QCOMPARE(f.receivedStartingWith(gbk("SCWJ")),
+                 (QList<QByteArray>{first, gbk("SCWJ≌") + 乙.toLatin1() + gbk("≌1")}));
+        const QString ask = u"确定要删除服务器上的文件和记录吗？"_s;
+        QCOMPARE(f.prompts.texts(), (QStringList{ask, ask, u"文件名为：甲.doc 的文件和记录都已删除！"_s,
+                                                 u"文件名为：乙.doc 的文件和记录都已删除！"_s}));
+        numbers.removeFirst();
+        numbers.removeFirst();
+        QCOMPARE(f.column(0), numbers);
+    }
+
+    // Two deletions asked, 丙 (row 3, 丁 below it) and then 甲 (row 1). Their answers come back
+    // to back, and the second is handled while the first one's box is open (the box runs the
+    // window's events). Each removes its own file's row: 丙 and 甲 go, 丁 stays.
+    void deletionAnsweredWhileAnotherBoxIsOpen()
+    {
+        ListFixture f;
+        const QString 丁 = f.addFile(u"张老师"_s, u"丁.doc"_s, u"未审核"_s, u"未发布"_s);
+        const QString 丙 = f.addFile(u"张老师"_s, u"丙.doc"_s, u"未审核"_s, u"未发布"_s);
+        const QString 乙 = f.addFile(u"张老师"_s, u"乙.doc"_s, u"未审核"_s, u"未发布"_s);
+        const QString 甲 = f.addFile(u"张老师"_s, u"甲.doc"_s, u"未审核"_s, u"未发布"_s);
+        QVERIFY(f.open(u"张老师"_s));
+        QVERIFY(f.fetch());
+        QStringList numbers = f.column(0);
+        QCOMPARE(numbers.mid(0, 4), (QStringList{甲, 乙, 丙, 丁}));
+        f.server.silence(gbk("SCWJ≌") + 丙.toLatin1() + gbk("≌3"));
+        f.server.silence(gbk("SCWJ≌") + 甲.toLatin1() + gbk("≌1"));
+        f.prompts.questionAnswers = {true, true};
+        f.clickCell(3, 1);
+        f.click(f.ui->删除文件);
+        f.clickCell(1, 1);
+        f.click(f.ui->删除文件);
+        QVERIFY(f.waitForReceived(gbk("SCWJ≌") + 甲.toLatin1() + gbk("≌1")));
+
+        const QString gone丙 = u"文件名为：丙.doc 的文件和记录都已删除！"_s;
+        f.prompts.onShown = [&](const auto &shown) {
+            if (shown.text == gone丙)
+                QVERIFY(f.waitForPrompts(f.prompts.shown.size() + 1));
+        };
+        f.server.pushToClients(gbk("SCCG≌3"));
+        f.server.pushToClients(gbk("SCCG≌1"));
+        QVERIFY(f.waitFor([&] { return f.list().gridRowCount() == numbers.size() - 1; }));
+        QTest::qWait(50);
+        const QString ask = u"确定要删除服务器上的文件和记录吗？"_s;
+        QCOMPARE(f.prompts.texts(), (QStringList{ask, ask, gone丙, u"文件名为：甲.doc 的文件和记录都已删除！"_s}));
+        numbers.removeAt(2);
+        numbers.removeFirst();
+        QCOMPARE(f.column(0), numbers);
+        QCOMPARE(f.ui->状态1->text(), u"共"_s + QString::number(numbers.size()) + u"条记录"_s);
     }
 
     void publishedPage_data()
