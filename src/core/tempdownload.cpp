@@ -11,10 +11,12 @@ namespace core {
 
 QString downloadNameTooLongText() { return QStringLiteral("文件名太长，不能保存到本地！"); }
 
-bool requestTempDownload(wire::DownloadState &download, wire::MessageSink &connection, const Services &services,
-                         QWidget *window, const QString &localFileName, const QByteArray &requestText)
+bool requestTempDownload(wire::DownloadState &download, wire::UploadState &upload, wire::MessageSink &connection,
+                         const Services &services, QWidget *window, const QString &localFileName,
+                         const QByteArray &requestText)
 {
-    switch (wire::requestDownload(download, connection, services.tempFolder(), localFileName, requestText)) {
+    switch (wire::requestDownload(download, connection, services.tempFolder(), localFileName, requestText,
+                                  wire::uploadFileHeldOpen(upload))) {
     case wire::DownloadRequestResult::Busy:
         services.prompts.selfClosing(QStringLiteral("文件正在下载中，请稍后……"), QStringLiteral("请稍后"),
                                      services.timing.selfClosingBoxMs, true);

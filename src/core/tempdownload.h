@@ -17,9 +17,11 @@ QString downloadNameTooLongText();
 
 // Asks for a file to be fetched into TEMP under localFileName. True when the request went out
 // (the window then shows its bar); otherwise the window's box has said why: a download already
-// runs (self-closing "文件正在下载中，请稍后……") or the old local copy is still open.
-bool requestTempDownload(wire::DownloadState &download, wire::MessageSink &connection, const Services &services,
-                         QWidget *window, const QString &localFileName, const QByteArray &requestText);
+// runs (self-closing "文件正在下载中，请稍后……") or the old local copy is still open, here too
+// when the window's upload reads it.
+bool requestTempDownload(wire::DownloadState &download, wire::UploadState &upload, wire::MessageSink &connection,
+                         const Services &services, QWidget *window, const QString &localFileName,
+                         const QByteArray &requestText);
 
 // After one chunk has been taken: a written chunk moves the bar; the last one fills it, hides
 // it and opens the file. Other results leave everything as it is (the chunk was asked again, or

@@ -429,7 +429,8 @@ void MessagesWindow::openAttachment()
     if (!current || isTextMessage(current->text(KindColumn)))
         return;
     const QString fileAddress = current->text(FileAddressColumn);
-    if (core::requestTempDownload(state_.messagesDownload, *state_.messagesConnection, services_, this, fileAddress,
+    if (core::requestTempDownload(state_.messagesDownload, state_.messagesUpload, *state_.messagesConnection, services_,
+                                  this, fileAddress,
                                   attachmentDownloadRequest(fileAddress, session_.currentUserName()))) {
         进度条1->setValue(0);
         进度条1->show();

@@ -36,11 +36,13 @@ int ReviewWindow::refreshRow(const QString &fileNumber, int row)
     const int at = rowOfFile(grid, fileNumber, row);
     if (reply.isEmpty() || at < 1)
         return at;
-    const QList<QByteArray> fields = wire::splitReply(reply);
-    // The reply names no file number; one that names another file answers an earlier refresh
-    // that was given up, and must not overwrite this row.
-    if (wire::fromGbk(fields.at(1)) != grid.cellText(at, kFileName))
+    // The reply names no file number; one that names another file (another name, or the same
+    // name in other columns) answers an earlier refresh that was given up, and must not
+    // overwrite this row.
+    const ReviewRow cells = readReviewRow(grid, at);
+    if (!wire::refreshAnswersFile(reply, {cells.fileName, cells.column1, cells.column2, cells.column3}))
         return at;
+    const QList<QByteArray> fields = wire::splitReply(reply);
     for (int c = 1; c < kReviewColumns; ++c)
         grid.setCellText(at, c, wire::fromGbk(fields.at(c)));
     core::colourStatusCells(grid, at, kStatusColumns, core::StatusPalette::RejectedAndApproved);

@@ -32,7 +32,8 @@ void ReviewWindow::downloadChosenFile()
     if (row < 1)
         return;
     const ReviewRow cells = readReviewRow(*显示表格, row);
-    if (core::requestTempDownload(state_.reviewDownload, *state_.reviewConnection, services_, this, cells.fileName,
+    if (core::requestTempDownload(state_.reviewDownload, state_.reviewUpload, *state_.reviewConnection, services_, this,
+                                  cells.fileName,
                                   downloadRequest(cells, session_.reviewLevel(), session_.currentUserName()))) {
         进度条1->setValue(0);
         进度条1->show();

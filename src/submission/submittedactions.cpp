@@ -81,15 +81,18 @@ int SubmittedFilesTab::refreshRow(const QString &fileNumber, int gridRow)
 {
     // Only the answer for this row's file is taken (the receive handler looks): an earlier
     // refresh that timed out may still be answered while this one waits.
-    refreshAwaited_ = 显示表格->cellText(gridRow, kFileNameColumn);
+    refreshAwaited_ = wire::RefreshedFile{显示表格->cellText(gridRow, kFileNameColumn),
+                                          显示表格->cellText(gridRow, kLevel1Column),
+                                          显示表格->cellText(gridRow, kLevel2Column),
+                                          显示表格->cellText(gridRow, kLevel3Column)};
     const QByteArray reply =
         wire::refreshRow(*state_.submissionConnection, state_.rowRefreshReply, wire::toGbk(fileNumber),
                          services_.timing);
-    const std::optional<QString> awaited = std::exchange(refreshAwaited_, std::nullopt);
+    const std::optional<wire::RefreshedFile> awaited = std::exchange(refreshAwaited_, std::nullopt);
     // The wait hands arrivals on: a deletion answered meanwhile moves the rows below it up, or
     // takes this file off the list.
     const int row = rowOfFile(*显示表格, fileNumber, gridRow);
-    if (reply.isEmpty() || !refreshNamesFile(reply, *awaited))
+    if (row < 1 || reply.isEmpty() || !wire::refreshAnswersFile(reply, *awaited))
         return row;
     if (const auto refreshed = refreshedRow(reply))
         writeRefreshedRow(*显示表格, row, *refreshed);
@@ -251,8 +254,8 @@ void SubmittedFilesTab::requestDownload()
                                     显示表格->cellText(r, kLevel3Column), name);
     const QByteArray request =
         downloadRequest(path, 显示表格->cellText(r, kFileNumberColumn), session_.currentUserName());
-    if (core::requestTempDownload(state_.submissionDownload, *state_.submissionConnection, services_, window(), name,
-                                  request)) {
+    if (core::requestTempDownload(state_.submissionDownload, state_.submissionUpload, *state_.submissionConnection,
+                                  services_, window(), name, request)) {
         window_.transferBar->show();
         window_.transferBar->raise();
     }

@@ -16,6 +16,7 @@
 #include "wire/gbk.h"
 #include "wire/lists.h"
 #include "wire/protocol.h"
+#include "wire/refreshrow.h"
 #include "wire/replytable.h"
 #include "wire/serverconnection.h"
 #include "wire/transfer.h"
@@ -113,7 +114,7 @@ void SubmittedFilesTab::takeRowRefresh(const wire::Reply &reply)
     if (reply.fieldCount() != 14)
         return;
     // While a refresh waits, only the answer for its file ends the wait.
-    if (refreshAwaited_ && !refreshNamesFile(reply.text(), *refreshAwaited_))
+    if (refreshAwaited_ && !wire::refreshAnswersFile(reply.text(), *refreshAwaited_))
         return;
     state_.rowRefreshReply.store(reply.text());
 }

@@ -57,9 +57,4 @@ QString localCopyPath(const QString &tempFolder, const QString &name)
     return bare.isEmpty() ? QString() : QDir(tempFolder).filePath(bare);
 }
 
-bool refreshNamesFile(const QByteArray &reply, const QString &fileName)
-{
-    return wire::fromGbk(wire::replyField(wire::splitReply(reply), 2)) == fileName;
-}
-
 } // namespace submission

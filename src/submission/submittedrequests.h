@@ -27,11 +27,6 @@ QString serverPath(const QString &column1, const QString &column2, const QString
 // "请求下载≌" + server path + "≌提交者≌" + number + "≌" + user.
 QByteArray downloadRequest(const QString &serverPath, const QString &fileNumber, const QString &user);
 
-// A row-refresh reply names no file number, only the file's name (field 2): it answers the
-// refresh of the row holding fileName only when that is the name it gives. Another name is a
-// late answer to an earlier refresh that was given up.
-bool refreshNamesFile(const QByteArray &reply, const QString &fileName);
-
 // tempFolder + "/" + the bare name (wire::bareFileName), or the empty text when the name has
 // none, so that no list cell can make the client read or delete a file outside TEMP.
 QString localCopyPath(const QString &tempFolder, const QString &name);

@@ -3,6 +3,8 @@
 // what can be done with a row of it (open, modify, delete, published page), with the replies
 // that answer those requests. The window owns the connection and its one receive handler, and
 // hands this tab the replies that are its own.
+#include "wire/refreshrow.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -125,9 +127,9 @@ private:
     // Deletions asked and not yet answered, oldest first: (row sent, file number of that row).
     QList<std::pair<int, QString>> pendingDeletions_;
     bool modifyRunning_ = false; // a modify upload holds the window's upload state
-    // The file name of the list row whose refresh is awaited: an answer naming another file is
-    // a late one, to a refresh that was given up, and is not taken.
-    std::optional<QString> refreshAwaited_;
+    // The file (name and columns) of the list row whose refresh is awaited: an answer naming
+    // another file is a late one, to a refresh that was given up, and is not taken.
+    std::optional<wire::RefreshedFile> refreshAwaited_;
 };
 
 } // namespace submission

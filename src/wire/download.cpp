@@ -27,6 +27,17 @@ QString targetPath(const QString &tempFolder, const QString &bareName)
     return QDir(tempFolder).filePath(bareName);
 }
 
+// One file under two paths: the same path once made absolute, or (both there) the same file as
+// the file system names it, which follows links and its own rule on case.
+bool sameLocalFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath()))
+        return true;
+    return fa.exists() && fb.exists() && fa == fb;
+}
+
 // The size a header announces, truncated toward zero; a text that is no number gives 0. A
 // number below 0 or above kMaxTransferBytes, however many digits it has, gives no size: the
 // header is refused rather than let a count overflow.
@@ -120,7 +131,8 @@ QString bareFileName(const QString &name)
 }
 
 DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
-                                      const QString &localFileName, const QByteArray &requestText)
+                                      const QString &localFileName, const QByteArray &requestText,
+                                      const QString &uploadFile)
 {
     if (state.active)
         return DownloadRequestResult::Busy;
@@ -132,6 +144,10 @@ DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, c
     if (bare.isEmpty())
         return DownloadRequestResult::LocalFileOpen;
     const QString path = targetPath(tempFolder, bare);
+    // The system would let an edited copy be deleted while an upload reads it, and the header
+    // would then put the server's old version where the user's edits were.
+    if (!uploadFile.isEmpty() && sameLocalFile(path, uploadFile))
+        return DownloadRequestResult::LocalFileOpen;
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         // A link goes, whatever it points at; a folder stays.

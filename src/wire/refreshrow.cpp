@@ -1,5 +1,6 @@
 #include "wire/refreshrow.h"
 
+#include "wire/gbk.h"
 #include "wire/protocol.h"
 #include "wire/serverconnection.h"
 
@@ -14,6 +15,15 @@ bool acceptRefreshReply(RowRefreshMailbox &mailbox, const QByteArray &replyText)
         return false;
     mailbox.store(replyText);
     return true;
+}
+
+bool refreshAnswersFile(const QByteArray &replyText, const RefreshedFile &file)
+{
+    const QList<QByteArray> fields = splitReply(replyText);
+    if (!wordIs(fields, QByteArrayLiteral("NEWMSG")) || fields.size() != kRefreshReplyFields)
+        return false;
+    const auto is = [&fields](int field, const QString &cell) { return fromGbk(replyField(fields, field)) == cell; };
+    return is(2, file.fileName) && is(12, file.column1) && is(13, file.column2) && is(14, file.column3);
 }
 
 QByteArray refreshRow(ServerConnection &connection, RowRefreshMailbox &mailbox,

@@ -58,15 +58,18 @@ void releaseDownload(DownloadState &state);
 enum class DownloadRequestResult {
     Sent,          // active set, request sent: the window shows its bar at 0
     Busy,          // a download runs: "文件正在下载中，请稍后……" self-closing, title "请稍后"
-    LocalFileOpen, // the old local copy cannot be deleted: "本地此文件未关闭"
+    LocalFileOpen, // the old local copy cannot be deleted, or this program reads it for an
+                   // upload: "本地此文件未关闭"
 };
 
 // Closes the window's earlier download file, deletes tempFolder/localFileName, sets active,
 // awaits the header and sends requestText. Only the bare name (after the last "\" or "/") is
 // used, so no name reaches a file outside tempFolder; a folder of that name cannot be deleted
-// (LocalFileOpen).
+// (LocalFileOpen). uploadFile: the file an upload of the window holds open (uploadFileHeldOpen),
+// which counts as open: it is neither deleted nor asked for again (LocalFileOpen).
 DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
-                                      const QString &localFileName, const QByteArray &requestText);
+                                      const QString &localFileName, const QByteArray &requestText,
+                                      const QString &uploadFile = QString());
 
 enum class HeaderResult {
     Started,     // the file is open and empty, "下载开始≌1" sent
@@ -287,5 +290,9 @@ bool stillOpen(UploadState &state, quint64 upload);
 // and only reports "传送完成" (or EarlyEnd) and the abort words.
 UploadStep handleUploadWord(UploadState &state, MessageSink &sink, const QByteArray &word,
                             bool knowsIncomplete = false);
+
+// The path of the local file this upload holds open for reading, read under its lock; the
+// empty text when it holds none. A download must not replace that file under the upload.
+QString uploadFileHeldOpen(UploadState &state);
 
 } // namespace wire

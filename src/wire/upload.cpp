@@ -368,4 +368,10 @@ UploadStep handleUploadWord(UploadState &state, MessageSink &sink, const QByteAr
     return UploadStep::NotMine;
 }
 
+QString uploadFileHeldOpen(UploadState &state)
+{
+    std::lock_guard<std::mutex> lock(state.steps);
+    return state.fileHandle ? state.fileHandle->fileName() : QString();
+}
+
 } // namespace wire

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void listDuringABatch();
     void sortBeforeTheEditedCopyEnds();
     void refreshAnswerOfAnotherFile();
+    void refreshAnswerOfTheSameNameInOtherColumns();
 };
 
 void TestReviewMoves::answerAfterASort()
@@ -141,6 +142,26 @@ void TestReviewMoves::refreshAnswerOfAnotherFile()
     QTest::mouseClick(f.button("通过"), Qt::LeftButton);
     QVERIFY(f.waitFor([&] { return f.buttonsEnabled() && f.status().contains(u"审核成功"_s); }));
     QCOMPARE(f.column(1), (QStringList{u"教学计划汇编.pdf"_s, u"古诗教案.pdf"_s}));
+    QCOMPARE(f.receivedStartingWith(gbk("SHWJ")), QList<QByteArray>{gbk("SHWJ≌1≌2≌李主任≌≌一级审核")});
+}
+
+void TestReviewMoves::refreshAnswerOfTheSameNameInOtherColumns()
+{
+    // Files 1 and 7 bear one name in different columns (7 without a third level), and 7 has
+    // been approved since the list came. A late answer about 7 comes while 1's refresh waits:
+    // it names 1's file name but not its columns, so 1's row keeps its cells and is approved.
+    ReviewFixture f;
+    f.server.edit([](docserver::DataStore &d) { d.findFile("7")->fileName = gbk("古诗教案.pdf"); });
+    QVERIFY(f.open(u"李主任"_s, L1));
+    QVERIFY(f.loadList()); // 7 in row 1, 1 in row 2
+    f.server.edit([](docserver::DataStore &d) { d.findFile("7")->firstLevelStatus = gbk("已通过"); });
+    f.server.script(gbk("NEWMSG≌1"), {refreshReply(f, "7")});
+    QVERIFY(f.choose(u"1"_s));
+    QTest::mouseClick(f.button("通过"), Qt::LeftButton);
+    QVERIFY(f.waitFor([&] { return f.buttonsEnabled() && f.status().contains(u"审核成功"_s); }));
+    QCOMPARE(f.column(1), (QStringList{u"古诗教案.pdf"_s, u"古诗教案.pdf"_s}));
+    QCOMPARE(f.column(12), (QStringList{u"数学"_s, u"语文"_s}));
+    QCOMPARE(f.column(13), (QStringList{u" "_s, u"一年级"_s}));
     QCOMPARE(f.receivedStartingWith(gbk("SHWJ")), QList<QByteArray>{gbk("SHWJ≌1≌2≌李主任≌≌一级审核")});
 }
 

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void serverRefusesTheEditedCopy();
     void editedCopyClickedAgain();
     void lateEndOfAnEarlierCopy();
+    void downloadDuringTheEditedCopy();
     void lostConnection_data();
     void lostConnection();
     void closedDuringTheEditedCopy();
@@ -322,6 +323,33 @@ void TestReviewTransfers::lateEndOfAnEarlierCopy()
     QCOMPARE(f.receivedStartingWith(gbk("QQCSWJ")), (QList<QByteArray>{announced, announced}));
     QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
     QCOMPARE(f.grid().cellText(2, 6), u"未通过"_s);
+}
+
+// 打开文件 on the file whose edited copy goes up: the copy the upload reads counts as open. The
+// box says so, the copy stays as the reviewer saved it and nothing is asked of the server; once
+// the upload has ended, the file can be fetched again.
+void TestReviewTransfers::downloadDuringTheEditedCopy()
+{
+    ReviewFixture f;
+    QVERIFY(editedCopyReady(f, "edited"));
+    f.prompts.questionAnswers = {true};
+    bool clicked = false;
+    whenTheFirstChunkIsHeld(f, [&] {
+        QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
+        clicked = true;
+        f.server.pushToClients(gbk("重新传送"));
+    });
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QVERIFY(clicked);
+    QCOMPARE(f.prompts.texts(), (QStringList{kQuestion, u"本地此文件未关闭"_s, kUploaded}));
+    QCOMPARE(readAll(f.tempPath(u"公开课实录.flv"_s)), QByteArray("edited"));
+    QCOMPARE(f.receivedStartingWith(gbk("请求下载")), QList<QByteArray>{});
+    QCOMPARE(storedContent(f, "5"), QByteArray("edited"));
+
+    QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
+    QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));
+    QCOMPARE(f.shell.calls, QStringList{u"openFile "_s + f.tempPath(u"公开课实录.flv"_s)});
+    QCOMPARE(f.receivedStartingWith(gbk("请求下载")).size(), 1);
 }
 
 void TestReviewTransfers::lostConnection_data()

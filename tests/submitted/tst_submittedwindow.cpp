@@ -736,6 +736,65 @@ private Q_SLOTS:
         QCOMPARE(testfiles::readAll(stored.documentPath(*stored.findFile(second.toLatin1()))), QByteArray("second copy!"));
     }
 
+    // Two files of one name in different columns (the second without a third level). The
+    // refresh of the first goes unanswered; its late answer comes while the second one's
+    // refresh waits. It is not taken for the second file: the row keeps its own cells (the
+    // first file's approval among them would refuse the modify) and the copy goes up.
+    void lateRefreshAnswerOfTheSameNameInOtherColumns()
+    {
+        ListFixture f;
+        const QString first = f.addFile(u"张老师"_s, u"作业.doc"_s, u"已通过"_s, u"未发布"_s, u"一年级"_s);
+        const QString second = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未审核"_s, u"未发布"_s, u" "_s);
+        QVERIFY(f.open(u"张老师"_s));
+        QVERIFY(f.fetch());
+        QVERIFY(f.writeFile(QStringLiteral("TEMP/作业.doc"), "edited"));
+        f.timing.refreshRounds = 100;
+        f.server.silence(gbk("NEWMSG≌") + first.toLatin1());
+        f.server.script(gbk("NEWMSG≌") + second.toLatin1(), {refreshAnswer(f, first)});
+        f.prompts.questionAnswers = {true};
+        f.clickCell(f.rowOf(first), 1);
+        f.click(f.ui->修改);
+        const int row = f.rowOf(second);
+        f.clickCell(row, 1);
+        f.click(f.ui->修改);
+
+        QCOMPARE(f.prompts.texts(), (QStringList{u"文件已通过，不能修改！"_s, u"您确定将[作业.doc] 的修改提交到服务器吗?"_s,
+                                                 u"文件[作业.doc] 上传成功!"_s}));
+        QCOMPARE(f.list().cellText(row, 4), u"未审核"_s);
+        QCOMPARE(f.list().cellText(row, 11), u" "_s);
+        QCOMPARE(f.receivedStartingWith("QQCSWJ"), QList<QByteArray>{modifyAnnouncement(6, "作业.doc", row, second)});
+    }
+
+    // The user opens the file (a double click on its row: the tab's buttons are off meanwhile)
+    // while its edited copy goes up. The copy the upload reads counts as open: the box says so,
+    // the copy stays as the user saved it and nothing is asked of the server. Once the upload
+    // has ended, the file can be opened again.
+    void openingTheFileWhoseCopyGoesUp()
+    {
+        ListFixture f;
+        UnansweredModify m;
+        QVERIFY(openWithUnansweredModify(f, u"未审核"_s, m));
+        f.timing.uploadRounds = 100;
+        f.prompts.questionAnswers = {true};
+        bool opened = false;
+        QTimer::singleShot(0, f.window.get(), [&] {
+            QVERIFY(f.waitForReceived(m.announcement));
+            f.doubleClickCell(m.row, 1);
+            opened = true;
+        });
+        f.clickCell(m.row, 1);
+        f.click(f.ui->修改);
+        QVERIFY(opened);
+        QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s, u"本地此文件未关闭"_s,
+                                                 u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s}));
+        QCOMPARE(f.read(QStringLiteral("TEMP/作业.doc")), QByteArray("edited"));
+        QCOMPARE(f.receivedStartingWith(gbk("请求下载")), QList<QByteArray>{});
+
+        f.doubleClickCell(m.row, 1);
+        QVERIFY(f.waitFor([&] { return f.read(QStringLiteral("TEMP/作业.doc")) == "content\r\n"; }));
+        QCOMPARE(f.receivedStartingWith(gbk("请求下载")).size(), 1);
+    }
+
     // A click on 修改 that gets through while the edited copy uploads (as when a fetched list
     // gives the list's buttons back) starts nothing: one refresh, one question, one announcement.
     void modifyAgainDuringTheUploadDoesNothing()

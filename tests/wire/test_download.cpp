@@ -92,6 +92,8 @@ private Q_SLOTS:
     void requestRefusedWhenOldCopyCannotGo();
     void requestDeletesOldCopyAndSends();
     void requestNeverReachesOutsideTemp();
+    void requestLeavesTheCopyAnUploadReads_data();
+    void requestLeavesTheCopyAnUploadReads();
     void percent();
     void unaskedHeaderTouchesNothing_data();
     void unaskedHeaderTouchesNothing();
@@ -535,6 +537,45 @@ void TestDownload::requestNeverReachesOutsideTemp()
     QCOMPARE(sink_.sent.size(), sent);
     QVERIFY(QFileInfo(temp_).isDir());
     QCOMPARE(readFile(outside), QByteArray("keep"));
+}
+
+void TestDownload::requestLeavesTheCopyAnUploadReads_data()
+{
+    QTest::addColumn<QString>("uploaded"); // the path the upload opened, under temp_'s folder
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the same path") << QStringLiteral("TEMP/a.doc") << true;
+    QTest::newRow("another spelling of it") << QStringLiteral("TEMP/../TEMP/./a.doc") << true;
+    QTest::newRow("a link to it") << QStringLiteral("link.doc") << true;
+    QTest::newRow("another file") << QStringLiteral("TEMP/b.doc") << false;
+}
+
+// A copy that an upload of the window reads counts as open, though the system would let it be
+// deleted: it stays as it is and nothing is asked. Once the upload has let it go, the request
+// goes ahead.
+void TestDownload::requestLeavesTheCopyAnUploadReads()
+{
+    QFETCH(QString, uploaded);
+    QFETCH(bool, refused);
+    const QString copy = temp_ + QStringLiteral("/a.doc");
+    writeFile(copy, "edited");
+    writeFile(temp_ + QStringLiteral("/b.doc"), "other");
+    QVERIFY(QFile::link(copy, dir_->filePath(QStringLiteral("link.doc"))));
+    UploadState upload;
+    QVERIFY(announceUpload(upload, sink_, dir_->filePath(uploaded), "ANN"));
+    sink_.clear();
+    DownloadState state;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.doc"), "REQ", uploadFileHeldOpen(upload)),
+             refused ? DownloadRequestResult::LocalFileOpen : DownloadRequestResult::Sent);
+    QCOMPARE(sink_.texts(), refused ? QList<QByteArray>{} : QList<QByteArray>{"REQ"});
+    QCOMPARE(readFile(copy), refused ? QByteArray("edited") : QByteArray("<missing>"));
+    QCOMPARE(bool(state.active), !refused);
+    if (!refused)
+        return;
+    closeUploadFile(upload);
+    QCOMPARE(uploadFileHeldOpen(upload), QString());
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.doc"), "REQ", uploadFileHeldOpen(upload)),
+             DownloadRequestResult::Sent);
+    QVERIFY(!QFile::exists(copy));
 }
 
 void TestDownload::percent()

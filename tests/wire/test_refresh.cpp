@@ -32,6 +32,8 @@ private Q_SLOTS:
     void cleanup();
     void mailboxAcceptsOnly14Fields_data();
     void mailboxAcceptsOnly14Fields();
+    void replyAnswersItsFileOnly_data();
+    void replyAnswersItsFileOnly();
     void refreshSucceedsWhenPeerAnswers();
     void refreshGivesUp_data();
     void refreshGivesUp();
@@ -69,6 +71,39 @@ void TestRefresh::mailboxAcceptsOnly14Fields()
     mailbox.store("old");
     QCOMPARE(acceptRefreshReply(mailbox, reply), stored);
     QCOMPARE(mailbox.read(), stored ? reply : QByteArray("old"));
+}
+
+void TestRefresh::replyAnswersItsFileOnly_data()
+{
+    // The row: 教案.doc in 教学资源\语文, without a third level.
+    QTest::addColumn<QList<QByteArray>>("fields"); // the reply's fields 2, 12, 13 and 14
+    QTest::addColumn<bool>("answers");
+    const QByteArray name = gbk("教案.doc"), one = gbk("教学资源"), two = gbk("语文");
+    QTest::newRow("its file") << QList<QByteArray>{name, one, two, " "} << true;
+    QTest::newRow("another name") << QList<QByteArray>{gbk("学案.doc"), one, two, " "} << false;
+    QTest::newRow("another first level") << QList<QByteArray>{name, gbk("学校新闻"), two, " "} << false;
+    QTest::newRow("another second level") << QList<QByteArray>{name, one, gbk("数学"), " "} << false;
+    QTest::newRow("a third level") << QList<QByteArray>{name, one, two, gbk("一年级")} << false;
+    QTest::newRow("third level empty, not a space") << QList<QByteArray>{name, one, two, ""} << false;
+    QTest::newRow("a level with a space more") << QList<QByteArray>{name, one, two + " ", " "} << false;
+}
+
+// The reply carries no file number: it is about the row's file only when the name and all
+// three column levels are the row's, exactly.
+void TestRefresh::replyAnswersItsFileOnly()
+{
+    QFETCH(QList<QByteArray>, fields);
+    QFETCH(bool, answers);
+    const RefreshedFile row{QStringLiteral("教案.doc"), QStringLiteral("教学资源"), QStringLiteral("语文"),
+                            QStringLiteral(" ")};
+    QList<QByteArray> reply = splitReply(refreshReply(14));
+    reply[1] = fields.at(0);
+    reply[11] = fields.at(1);
+    reply[12] = fields.at(2);
+    reply[13] = fields.at(3);
+    QCOMPARE(refreshAnswersFile(reply.join(gbk("≌")), row), answers);
+    // A reply of another length is no refresh reply, whatever it names.
+    QVERIFY(!refreshAnswersFile(reply.join(gbk("≌")) + gbk("≌"), row));
 }
 
 void TestRefresh::refreshSucceedsWhenPeerAnswers()
