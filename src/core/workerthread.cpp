@@ -41,13 +41,15 @@ void WorkerThread::start()
     started_ = true;
     thread_.reset(QThread::create([this] {
         work_(token_);
-        workReturned_.store(true, std::memory_order_release);
         // Through the inbox, not a queued signal: ThreadSanitizer sees this handover. The
         // handle waits for the thread's very end, so that isRunning() is false from then on.
         inbox_->post([this] {
             thread_->wait();
             Q_EMIT finished();
         });
+        // Last, after the post too: a handle that goes before its thread's events ran closes
+        // the inbox this post wrote to.
+        workReturned_.store(true, std::memory_order_release);
     }));
     thread_->start();
 }

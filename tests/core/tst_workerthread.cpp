@@ -83,6 +83,29 @@ private Q_SLOTS:
         QVERIFY(!finished);
     }
 
+    // As when a second submission replaces the handle of the first: the work has returned and
+    // its thread has ended, but this thread has not yet run its events. The handle goes without
+    // racing the thread's last act, and the finished call that act left is dropped unrun.
+    void handleDroppedAfterTheWorkEndedBeforeItsEventsRan()
+    {
+        std::atomic<bool> ran{false};
+        bool finished = false;
+        QObject receiver;
+        auto worker = std::make_unique<core::WorkerThread>([&](const core::StopToken &) { ran = true; });
+        QObject::connect(worker.get(), &core::WorkerThread::finished, &receiver, [&] { finished = true; });
+        worker->start();
+        // No events run here, so the thread's last act waits unseen.
+        QElapsedTimer clock;
+        clock.start();
+        while (worker->isRunning() && clock.elapsed() < 60000)
+            QThread::msleep(1);
+        QVERIFY(!worker->isRunning());
+        worker.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(ran.load());
+        QVERIFY(!finished);
+    }
+
     void sleepForSleepsWhileNoStopIsAsked()
     {
         core::StopToken token;

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -314,13 +315,23 @@ private Q_SLOTS:
         f_->timing.uploadPollMs = 20; // the upload wait would last ten minutes
         submit();
         QVERIFY(WindowFixture::waitFor([&] { return queueColumn(ui_->下载框, 2).value(0) == u"正在上传"_s; }));
-        QVERIFY(f_->state->submission.submissionUpload.fileHandle);
+        // The worker shows "正在上传" before it announces: the upload is under way once the
+        // server has the announcement. The worker opened the file under the steps' lock, so
+        // the file is looked at under that lock too.
+        QVERIFY(f_->server.waitForReceived(
+            [](const QByteArray &m) { return m.startsWith(QByteArrayLiteral("QQCSWJ6QQCSWJa.pdf")); }));
+        {
+            wire::UploadState &upload = f_->state->submission.submissionUpload;
+            const std::lock_guard<std::mutex> lock(upload.steps);
+            QVERIFY(upload.fileHandle && upload.fileHandle->isOpen());
+        }
 
         QElapsedTimer t;
         t.start();
         w_->close();
         // Not the ten minutes of the wait: a busy machine may take its time, far below that.
         QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
+        // Stopped and waited for: what it shared is read without its lock from here on.
         QVERIFY(!f_->state->submission.uploadThread->isRunning());
         const std::unique_ptr<QFile> &file = f_->state->submission.submissionUpload.fileHandle;
         QVERIFY(!file || !file->isOpen());
