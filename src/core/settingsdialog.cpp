@@ -65,9 +65,9 @@ void SettingsDialog::onSettingsDialogCreated() { 编辑框1->setText(storedAddre
 
 void SettingsDialog::saveServerAddress()
 {
-    platform::writeIni(settingsFile(services_), QStringLiteral("服务器"), QStringLiteral("服务器IP"),
-                       withoutSpaces(编辑框1->text()));
-    services_.prompts.message(this, QStringLiteral("已保存！"));
+    const bool saved = platform::writeIni(settingsFile(services_), QStringLiteral("服务器"),
+                                          QStringLiteral("服务器IP"), withoutSpaces(编辑框1->text()));
+    services_.prompts.message(this, saved ? QStringLiteral("已保存！") : QStringLiteral("保存失败！"));
     session_.setServerAddress(storedAddress(services_));
     accept();
 }

@@ -189,6 +189,10 @@ bool writeIni(const QString &path, const QString &section, const QString &key, c
         out += "\r\n";
     }
     QSaveFile file(path);
+    // A folder that takes no new files, as where an administrator installed the program and
+    // made only the INI files writable: the file itself is written then, without the safe
+    // detour through a work file beside it.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(out) != out.size()) {

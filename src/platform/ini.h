@@ -9,7 +9,8 @@ QString readIni(const QString &path, const QString &section, const QString &key,
                 const QString &fallback = {});
 
 // Sets [section] key=value, keeping every other line, comment and the order of the file;
-// creates the section or the file when missing. Written atomically; false when it failed.
+// creates the section or the file when missing. Written atomically where the folder takes a
+// new file, else in place; false when it failed.
 bool writeIni(const QString &path, const QString &section, const QString &key, const QString &value);
 
 } // namespace platform

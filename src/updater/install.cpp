@@ -1,5 +1,6 @@
 #include "updater/install.h"
 
+#include "platform/durablefile.h"
 #include "wire/inflate.h"
 #include "wire/updatefile.h"
 
@@ -21,24 +22,11 @@ QString clientFileName()
 #endif
 }
 
-// Inflates the update straight into path, piece by piece, so that the updater's memory stays
-// flat whatever the file holds. Installed: one whole stream that gave at least one byte, all
-// of it written; NoUpdate: a broken or empty stream; Failed: the new file could not be written.
-InstallResult inflateInto(QFile &update, const QString &path)
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return InstallResult::Failed;
-    qint64 produced = 0;
-    const wire::InflateStatus status = wire::inflateDevice(
-        update, -1, [&out](const char *data, qsizetype size) { return out.write(data, size) == size; },
-        &produced);
-    const bool flushed = out.flush();
-    out.close();
-    if (status == wire::InflateStatus::SinkFailed || !flushed || out.error() != QFileDevice::NoError)
-        return InstallResult::Failed;
-    return status == wire::InflateStatus::Whole && produced > 0 ? InstallResult::Installed : InstallResult::NoUpdate;
-}
+QString workFilePath(const QString &client) { return client + QStringLiteral(".new"); }
+// Where earlier updaters moved the old client while the new one took its name.
+QString asidePath(const QString &client) { return client + QStringLiteral(".old"); }
+
+bool reached(const SwapObserver &observer, SwapPoint point) { return !observer || observer(point); }
 
 // A fresh build gets the rights of the client it replaces; without one, the usual rights of a
 // program (everyone may run it, only the owner may change it).
@@ -51,8 +39,7 @@ QFile::Permissions programPermissions(const QString &oldClient)
         | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 }
 
-// A leftover of an earlier attempt would make the rename fail; a directory or a file we may
-// not remove stays and makes this attempt fail instead.
+// A leftover of an earlier attempt; a directory or a file we may not remove stays.
 bool clearLeftover(const QString &path)
 {
     const QFileInfo info(path);
@@ -61,24 +48,52 @@ bool clearLeftover(const QString &path)
     return !info.isDir() && QFile::remove(path);
 }
 
-// Swaps the new build in. The old client is moved aside rather than deleted, so that it can be
-// put back when the new one cannot take its name.
-bool replaceClient(const QString &client, const QString &fresh)
+// An updater stopped between moving the old client aside and putting the new one in left no
+// client at all: the old one goes back. Beside a client, a moved-aside copy is only a leftover.
+void restoreMovedAsideClient(const QString &client)
 {
-    const QString aside = client + QStringLiteral(".old");
-    const bool hadClient = QFileInfo::exists(client);
-    if (hadClient) {
-        if (!clearLeftover(aside) || !QFile::rename(client, aside))
-            return false;
-    }
-    if (!QFile::rename(fresh, client)) {
-        if (hadClient)
-            QFile::rename(aside, client);
-        return false;
-    }
-    if (hadClient)
+    const QString aside = asidePath(client);
+    const QFileInfo old(aside);
+    if (!old.isFile())
+        return;
+    if (!QFileInfo::exists(client) && !QFileInfo(client).isSymLink())
+        QFile::rename(aside, client);
+    else
         QFile::remove(aside);
-    return true;
+}
+
+// Inflates the update straight into the work file, piece by piece, so that the updater's memory
+// stays flat whatever the file holds, and forces it to disk with the client's rights.
+// Installed: one whole stream that gave at least one byte, all of it on disk; NoUpdate: a broken
+// or empty stream; Failed: the work file could not be written.
+InstallResult inflateInto(QFile &update, const QString &path, QFile::Permissions rights,
+                          const SwapObserver &observer)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return InstallResult::Failed;
+    qint64 produced = 0;
+    bool told = false;
+    const wire::InflateStatus status = wire::inflateDevice(
+        update, -1,
+        [&](const char *data, qsizetype size) {
+            if (out.write(data, size) != size)
+                return false;
+            if (!told) {
+                told = true;
+                return reached(observer, SwapPoint::Writing);
+            }
+            return true;
+        },
+        &produced);
+    if (status == wire::InflateStatus::SinkFailed || !out.flush() || out.error() != QFileDevice::NoError)
+        return InstallResult::Failed;
+    if (status != wire::InflateStatus::Whole || produced <= 0)
+        return InstallResult::NoUpdate;
+    if (!reached(observer, SwapPoint::Written) || !out.setPermissions(rights) || !platform::syncToDisk(out))
+        return InstallResult::Failed;
+    out.close();
+    return out.error() == QFileDevice::NoError ? InstallResult::Installed : InstallResult::Failed;
 }
 
 } // namespace
@@ -90,30 +105,36 @@ QString updateFilePath(const QString &programDir)
     return QDir(programDir).filePath(QStringLiteral("TEMP/") + wire::kUpdateFileName);
 }
 
-InstallResult installUpdate(const QString &programDir, int replaceWaitMs)
+InstallResult installUpdate(const QString &programDir, int replaceWaitMs, const SwapObserver &observer)
 {
+    const QString client = clientProgramPath(programDir);
+    const QString work = workFilePath(client);
+    restoreMovedAsideClient(client);
+    const bool workCleared = clearLeftover(work);
+
     QFile update(updateFilePath(programDir));
     if (!update.open(QIODevice::ReadOnly))
         return InstallResult::NoUpdate;
-
-    const QString client = clientProgramPath(programDir);
-    const QString fresh = client + QStringLiteral(".new");
-    if (!clearLeftover(fresh))
+    if (!workCleared)
         return InstallResult::Failed;
-    const InstallResult inflated = inflateInto(update, fresh);
+    const InstallResult inflated = inflateInto(update, work, programPermissions(client), observer);
     if (inflated != InstallResult::Installed) {
-        clearLeftover(fresh); // a broken update may have given some bytes before it broke
+        clearLeftover(work); // a broken update may have given some bytes before it broke
         return inflated;
     }
     update.close();
-    QFile::setPermissions(fresh, programPermissions(client));
-
-    // The client may still be on its way out; give it a moment before its file is moved.
-    QThread::msleep(unsigned(replaceWaitMs));
-    if (!replaceClient(client, fresh)) {
-        QFile::remove(fresh);
+    if (!reached(observer, SwapPoint::Synced)) {
+        QFile::remove(work);
         return InstallResult::Failed;
     }
+
+    // The client may still be on its way out; give it a moment before its name is taken.
+    QThread::msleep(unsigned(replaceWaitMs));
+    if (!platform::replaceFile(work, client)) {
+        QFile::remove(work);
+        return InstallResult::Failed;
+    }
+    reached(observer, SwapPoint::Replaced);
     return InstallResult::Installed;
 }
 

@@ -1,10 +1,12 @@
 // "系统设置": the address shown, saved without spaces, or left alone with "返 回".
 #include "programfolder.h"
+#include "support/ordinaryuser.h"
 
 #include "core/settingsdialog.h"
 #include "platform/ini.h"
 #include "wire/gbk.h"
 
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void showsTheStoredAddress();
     void saveStoresTheAddressWithoutSpaces_data();
     void saveStoresTheAddressWithoutSpaces();
+    void saveWhereTheFolderTakesNoNewFiles_data();
+    void saveWhereTheFolderTakesNoNewFiles();
     void backStoresNothing();
 };
 
@@ -112,6 +116,62 @@ void SettingsDialogTest::saveStoresTheAddressWithoutSpaces()
     QCOMPARE(folder.session().serverAddress(), stored);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void SettingsDialogTest::saveWhereTheFolderTakesNoNewFiles_data()
+{
+    QTest::addColumn<int>("fileMode"); // the rights of sys1.ini; 0: no sys1.ini
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("fileAfter"); // "" = still no file
+    QTest::addColumn<QString>("addressAfter");
+    const QString before = QStringLiteral("[服务器]\r\n服务器IP=192.168.100.200\r\n指定审核=李老师\r\n");
+    QTest::newRow("sys1.ini may be written")
+        << 0666 << QStringLiteral("已保存！")
+        << QStringLiteral("[服务器]\r\n服务器IP=10.1.2.3\r\n指定审核=李老师\r\n") << QStringLiteral("10.1.2.3");
+    QTest::newRow("sys1.ini read-only") << 0444 << QStringLiteral("保存失败！") << before << QStringLiteral("192.168.100.200");
+    QTest::newRow("no sys1.ini") << 0 << QStringLiteral("保存失败！") << QString() << QString();
+}
+
+// An administrator installed the program and left an ordinary user only sys1.ini to write.
+void SettingsDialogTest::saveWhereTheFolderTakesNoNewFiles()
+{
+#ifdef Q_OS_WIN
+    QSKIP("folder rights are POSIX here");
+#else
+    QFETCH(int, fileMode);
+    QFETCH(QString, shown);
+    QFETCH(QString, fileAfter);
+    QFETCH(QString, addressAfter);
+    ProgramFolder folder;
+    const QString ini = folder.path(QStringLiteral("sys1.ini"));
+    if (fileMode != 0) {
+        QVERIFY(folder.writeGbk(QStringLiteral("sys1.ini"),
+                                QStringLiteral("[服务器]\r\n服务器IP=192.168.100.200\r\n指定审核=李老师\r\n")));
+        QVERIFY(testsupport::setFileMode(ini, mode_t(fileMode)));
+        folder.session().setServerAddress(QStringLiteral("192.168.100.200"));
+    }
+    core::SettingsDialog dialog(folder.session(), folder.services);
+    dialog.show();
+    auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("编辑框1"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral(" 10.1.2.3 "));
+    {
+        testsupport::OrdinaryUser user(folder.dir.path());
+        QVERIFY2(user.refusedNewFiles(), "the program folder still takes new files");
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("按钮1")), Qt::LeftButton);
+    }
+
+    QCOMPARE(folder.prompts.shown.size(), 1);
+    QCOMPARE(folder.prompts.shown.at(0).kind, QStringLiteral("message"));
+    QCOMPARE(folder.prompts.shown.at(0).text, shown);
+    QCOMPARE(folder.prompts.shown.at(0).title, QString());
+    if (fileAfter.isEmpty())
+        QVERIFY(!QFileInfo::exists(ini));
+    else
+        QCOMPARE(folder.read(QStringLiteral("sys1.ini")), wire::toGbk(fileAfter));
+    QCOMPARE(folder.session().serverAddress(), addressAfter);
+    QVERIFY(!dialog.isVisible());
+#endif
 }
 
 void SettingsDialogTest::backStoresNothing()

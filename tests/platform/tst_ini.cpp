@@ -1,8 +1,10 @@
 // The INI files "sys1.ini" and "sys.ini" as the client reads and writes them: GBK bytes on disk,
 // Chinese section and key names, one entry at a time.
 #include "platform/ini.h"
+#include "support/ordinaryuser.h"
 #include "wire/gbk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +172,45 @@ private Q_SLOTS:
         const QString bad = file() + QStringLiteral("/sys1.ini");
         QVERIFY(!writeIni(bad, u"a"_s, u"k"_s, u"2"_s));
         QCOMPARE(disk(), g("[a]\r\nk=1\r\n"));
+    }
+
+    // Where an administrator left an ordinary user only the INI file to write, the file itself
+    // is written; where even that is refused, the write says so and the file stays as it was.
+    void writeWhereTheFolderTakesNoNewFiles_data()
+    {
+        QTest::addColumn<int>("fileMode"); // 0: no file
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("file may be written")
+            << 0666 << true << g("; 设置\r\n[服务器]\r\n服务器IP=10.1.2.3\r\n指定审核=李老师\r\n");
+        QTest::newRow("file read-only")
+            << 0444 << false << g("; 设置\r\n[服务器]\r\n服务器IP=192.168.100.200\r\n指定审核=李老师\r\n");
+        QTest::newRow("no file") << 0 << false << QByteArray("<missing>");
+    }
+
+    void writeWhereTheFolderTakesNoNewFiles()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("folder rights are POSIX here");
+#else
+        QFETCH(int, fileMode);
+        QFETCH(bool, written);
+        QFETCH(QByteArray, after);
+        if (fileMode != 0) {
+            // Longer than what is written over it, so that a tail left behind would show.
+            put(g("; 设置\r\n[服务器]\r\n服务器IP=192.168.100.200\r\n指定审核=李老师\r\n"));
+            QVERIFY(testsupport::setFileMode(file(), mode_t(fileMode)));
+        }
+        bool result = !written;
+        {
+            testsupport::OrdinaryUser user(dir.path());
+            QVERIFY2(user.refusedNewFiles(), "the folder still takes new files");
+            result = writeIni(file(), u"服务器"_s, u"服务器IP"_s, u"10.1.2.3"_s);
+        }
+        QCOMPARE(result, written);
+        QCOMPARE(disk(), after);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fileMode != 0 ? 1 : 0);
+#endif
     }
 
     void successiveWritesRoundTrip()

@@ -19,7 +19,14 @@
 
 #include <optional>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 using updater::InstallResult;
+using updater::SwapPoint;
 
 using testfiles::readAll;
 
@@ -78,6 +85,10 @@ private Q_SLOTS:
     void newBuildKeepsTheClientsRights();
     void blockedWriteKeepsTheOldClient_data();
     void blockedWriteKeepsTheOldClient();
+    void leftoversOfAnInterruptedRun_data();
+    void leftoversOfAnInterruptedRun();
+    void killedAtEachPointLeavesAWholeClient_data();
+    void killedAtEachPointLeavesAWholeClient();
     void sequenceStartsTheClientWhateverTheInstallGave_data();
     void sequenceStartsTheClientWhateverTheInstallGave();
     void windowRunsTheSequenceOnceOnItsFirstTick();
@@ -166,26 +177,154 @@ void UpdaterTest::newBuildKeepsTheClientsRights()
 
 void UpdaterTest::blockedWriteKeepsTheOldClient_data()
 {
-    // A directory where a file must go fails for every user, root included.
-    QTest::addColumn<QString>("blocked");
-    QTest::newRow("the new build cannot be written") << QStringLiteral(".new");
-    QTest::newRow("the old client cannot be moved aside") << QStringLiteral(".old");
+    QTest::addColumn<bool>("workFileBlocked"); // a directory where the new build must go
+    QTest::addColumn<int>("failAt");           // the swap's next file operation fails there; -1 none
+    // A directory fails every user, root included.
+    QTest::newRow("the new build cannot be written") << true << -1;
+    QTest::newRow("writing the new build breaks off") << false << int(SwapPoint::Writing);
+    QTest::newRow("the new build cannot be forced to disk") << false << int(SwapPoint::Written);
+    QTest::newRow("the new build cannot take the client's name") << false << int(SwapPoint::Synced);
 }
 
 void UpdaterTest::blockedWriteKeepsTheOldClient()
 {
-    QFETCH(QString, blocked);
+    QFETCH(bool, workFileBlocked);
+    QFETCH(int, failAt);
     ProgramFolder folder;
     folder.setUp(true, wire::compressBlock(newBuild()));
-    QVERIFY(QDir().mkdir(folder.client() + blocked));
+    const QString work = QFileInfo(folder.client()).fileName() + QStringLiteral(".new");
+    if (workFileBlocked)
+        QVERIFY(QDir(folder.dir.path()).mkdir(work));
 
-    QCOMPARE(int(updater::installUpdate(folder.dir.path(), 0)), int(InstallResult::Failed));
+    QCOMPARE(int(updater::installUpdate(folder.dir.path(), 0,
+                                        [failAt](SwapPoint point) { return int(point) != failAt; })),
+             int(InstallResult::Failed));
     QCOMPARE(readAll(folder.client()), kOldClient);
     QVERIFY(QFileInfo(folder.client()).isExecutable());
     QVERIFY(QFileInfo::exists(folder.update()));
-    QVERIFY(!QFileInfo(folder.client() + (blocked == QStringLiteral(".new") ? QStringLiteral(".old")
-                                                                             : QStringLiteral(".new")))
-                 .exists());
+    QStringList expected{QFileInfo(folder.client()).fileName(), QStringLiteral("TEMP")};
+    if (workFileBlocked)
+        expected << work;
+    expected.sort();
+    QStringList seen = folder.entries();
+    seen.sort();
+    QCOMPARE(seen, expected);
+}
+
+void UpdaterTest::leftoversOfAnInterruptedRun_data()
+{
+    QTest::addColumn<bool>("withClient");
+    QTest::addColumn<QString>("aside");  // 客户端.old: "file" (the old client), "dir", "" none
+    QTest::addColumn<bool>("workFile");  // 客户端.new holding part of a build
+    QTest::addColumn<bool>("withUpdate");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("clientAfter");
+
+    const QByteArray build = newBuild();
+    // An updater stopped between moving the old client aside and renaming the new one in.
+    QTest::newRow("no client, old one aside, update waits")
+        << false << QStringLiteral("file") << true << true << int(InstallResult::Installed) << build;
+    QTest::newRow("no client, old one aside, started by hand")
+        << false << QStringLiteral("file") << true << false << int(InstallResult::NoUpdate) << kOldClient;
+    QTest::newRow("old one aside beside a client")
+        << true << QStringLiteral("file") << false << true << int(InstallResult::Installed) << build;
+    QTest::newRow("part of a build beside a client")
+        << true << QString() << true << true << int(InstallResult::Installed) << build;
+    QTest::newRow("a folder named like the old one aside stays")
+        << true << QStringLiteral("dir") << false << true << int(InstallResult::Installed) << build;
+}
+
+void UpdaterTest::leftoversOfAnInterruptedRun()
+{
+    QFETCH(bool, withClient);
+    QFETCH(QString, aside);
+    QFETCH(bool, workFile);
+    QFETCH(bool, withUpdate);
+    QFETCH(int, result);
+    QFETCH(QByteArray, clientAfter);
+    ProgramFolder folder;
+    folder.setUp(true, withUpdate ? std::optional<QByteArray>(wire::compressBlock(newBuild())) : std::nullopt);
+    const QString client = folder.client();
+    const QFile::Permissions rights = QFileInfo(client).permissions();
+    if (aside == QStringLiteral("file"))
+        QVERIFY(QFile::copy(client, client + QStringLiteral(".old")));
+    else if (aside == QStringLiteral("dir"))
+        QVERIFY(QDir().mkdir(client + QStringLiteral(".old")));
+    if (workFile)
+        writeFile(client + QStringLiteral(".new"), newBuild().left(1000));
+    if (!withClient)
+        QVERIFY(QFile::remove(client));
+
+    QCOMPARE(int(updater::installUpdate(folder.dir.path(), 0)), result);
+    QCOMPARE(readAll(client), clientAfter);
+    QCOMPARE(QFileInfo(client).permissions(), rights);
+    QStringList expected{QFileInfo(client).fileName(), QStringLiteral("TEMP")};
+    if (aside == QStringLiteral("dir"))
+        expected << QFileInfo(client).fileName() + QStringLiteral(".old");
+    expected.sort();
+    QStringList seen = folder.entries();
+    seen.sort();
+    QCOMPARE(seen, expected);
+}
+
+void UpdaterTest::killedAtEachPointLeavesAWholeClient_data()
+{
+    QTest::addColumn<int>("killedAt");
+    QTest::addColumn<QByteArray>("clientAfterKill");
+    QTest::newRow("while writing the new build") << int(SwapPoint::Writing) << kOldClient;
+    QTest::newRow("new build written, not yet on disk") << int(SwapPoint::Written) << kOldClient;
+    QTest::newRow("new build on disk, about to take the name") << int(SwapPoint::Synced) << kOldClient;
+    QTest::newRow("new build in place") << int(SwapPoint::Replaced) << newBuild();
+}
+
+// The updater killed at each point of the swap: a whole client stands at its name, the old one
+// or the new one, and the next run finishes the job.
+void UpdaterTest::killedAtEachPointLeavesAWholeClient()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the updater is killed in a forked child");
+#else
+    QFETCH(int, killedAt);
+    QFETCH(QByteArray, clientAfterKill);
+    ProgramFolder folder;
+    folder.setUp(true, wire::compressBlock(newBuild()));
+    const QFile::Permissions rights = QFileInfo(folder.client()).permissions();
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // No clean-up, no buffer flushed: as a killed process leaves things.
+        updater::installUpdate(folder.dir.path(), 0, [killedAt](SwapPoint point) {
+            if (int(point) == killedAt)
+                ::kill(::getpid(), SIGKILL);
+            return true;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the swap never reached its point");
+    QCOMPARE(readAll(folder.client()), clientAfterKill);
+    QCOMPARE(QFileInfo(folder.client()).permissions(), rights);
+
+    QList<SwapPoint> passed;
+    QCOMPARE(int(updater::installUpdate(folder.dir.path(), 0,
+                                        [&passed](SwapPoint point) {
+                                            passed << point;
+                                            return true;
+                                        })),
+             int(InstallResult::Installed));
+    QCOMPARE(readAll(folder.client()), newBuild());
+    QCOMPARE(QFileInfo(folder.client()).permissions(), rights);
+    QStringList expected{QFileInfo(folder.client()).fileName(), QStringLiteral("TEMP")};
+    expected.sort();
+    QStringList seen = folder.entries();
+    seen.sort();
+    QCOMPARE(seen, expected);
+    // The new build was forced to disk before it took the client's name.
+    QCOMPARE(passed, (QList<SwapPoint>{SwapPoint::Writing, SwapPoint::Written, SwapPoint::Synced,
+                                        SwapPoint::Replaced}));
+#endif
 }
 
 void UpdaterTest::sequenceStartsTheClientWhateverTheInstallGave_data()
