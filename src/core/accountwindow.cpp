@@ -288,20 +288,19 @@ void AccountWindow::takeLoginResult(const wire::Reply &reply)
 {
     if (reply.fieldCount() < 2)
         return;
-    // The answer is to the oldest login still waiting (one answer per "YZYH", in order). The
-    // boxes stay editable meanwhile, so what they show now may be nobody the server checked.
+    // The answer is to the login awaited. The boxes stay editable meanwhile, so what they show
+    // now may be nobody the server checked.
     if (reply.field(2) == QByteArrayLiteral("YES")) {
         // An acceptance of no login this window sent names nobody.
-        if (reply.fieldCount() < 3 || sentLogins_.isEmpty())
+        if (reply.fieldCount() < 3 || !awaitedLogin_)
             return;
-        const SentLogin sent = sentLogins_.takeFirst();
+        const SentLogin sent = *std::exchange(awaitedLogin_, std::nullopt);
         state_.loginPassword = sent.password;
         session_.completeLogin(sent.name, wire::fromGbk(reply.field(3)));
         close();
         return;
     }
-    if (!sentLogins_.isEmpty())
-        sentLogins_.removeFirst();
+    awaitedLogin_.reset();
     services_.prompts.error(this, QStringLiteral("用户名或密码错误，请重新登录！  "), QStringLiteral("错误！"));
     登陆密码编辑框->clear();
     登陆密码编辑框->setFocus();
@@ -319,6 +318,10 @@ void AccountWindow::takePasswordChangeResult(const wire::Reply &reply)
 
 void AccountWindow::submitLogin()
 {
+    // While a login is awaited nothing more goes out, from 登录钮 or from Enter in the password
+    // box: an answer names no user, so of two logins in flight none could be told from the other.
+    if (awaitedLogin_)
+        return;
     const QString name = 登陆名组合框->currentText();
     const QString password = 登陆密码编辑框->text();
     if (name.isEmpty()) {
@@ -335,7 +338,7 @@ void AccountWindow::submitLogin()
         return;
     state_.accountConnection->sendText(
         wire::commandText(QByteArrayLiteral("YZYH"), {wire::toGbk(name), wire::toGbk(password)}));
-    sentLogins_.append({name, password});
+    awaitedLogin_ = SentLogin{name, password};
     // Enabled again only by a refused login; a login that is never answered leaves it so.
     登录钮->setEnabled(false);
 }

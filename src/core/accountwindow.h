@@ -5,8 +5,9 @@
 #include "wire/replytable.h"
 
 #include <QDialog>
-#include <QList>
 #include <QString>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -96,13 +97,14 @@ private:
     bool openedForLogin_;
     VersionCheck versionCheck_;
     wire::ReplyTable replies_;
-    // The name and password of each login sent and not yet answered, oldest first: the answer
-    // accepts what was sent, whatever the boxes were changed to while it was awaited.
+    // The name and password of the login sent and not yet answered: the answer accepts what was
+    // sent, whatever the boxes were changed to while it was awaited. The answer names no user,
+    // so only one login is ever in flight.
     struct SentLogin {
         QString name;
         QString password;
     };
-    QList<SentLogin> sentLogins_;
+    std::optional<SentLogin> awaitedLogin_;
     bool destroyedHandled_ = false;
     bool handingOver_ = false; // the update is complete and goes to the updater
 };

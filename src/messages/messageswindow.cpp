@@ -345,7 +345,7 @@ void MessagesWindow::sendMessage()
     const QStringList recipients = tickedRecipients();
     state_.attachmentName = QStringLiteral("无");
     if (!plan.withFile) {
-        sendMessageCommand(state_.attachmentName, plan.content, recipients);
+        sendMessageCommand(state_.attachmentName, plan.content, path, recipients);
         return;
     }
 
@@ -373,7 +373,7 @@ void MessagesWindow::sendMessage()
     if (upload.underReviewFlag || upload.failedFlag)
         return;
     // A finished upload gave the stored name; after a time-out the message goes without it.
-    sendMessageCommand(state_.attachmentName, plan.content, recipients);
+    sendMessageCommand(state_.attachmentName, plan.content, path, recipients);
 }
 
 QStringList MessagesWindow::tickedRecipients() const
@@ -385,7 +385,7 @@ QStringList MessagesWindow::tickedRecipients() const
     return ticked;
 }
 
-void MessagesWindow::sendMessageCommand(const QString &attachment, const QString &content,
+void MessagesWindow::sendMessageCommand(const QString &attachment, const QString &content, const QString &path,
                                         const QStringList &recipients)
 {
     // Nothing goes out on a connection that is not there, so nothing is called sent; the boxes
@@ -395,8 +395,12 @@ void MessagesWindow::sendMessageCommand(const QString &attachment, const QString
         return;
     }
     state_.messagesConnection->sendText(sendMessageText(session_.currentUserName(), attachment, content, recipients));
-    编辑框3->clear();
-    setContent(QString());
+    // While an attachment uploads the user may already type the next message or pick its file:
+    // a box is emptied only while it still holds what went out.
+    if (编辑框3->text() == path)
+        编辑框3->clear();
+    if (编辑框2->toPlainText() == content)
+        setContent(QString());
     services_.prompts.message(this, QStringLiteral("已发送！"));
 }
 

@@ -69,8 +69,9 @@ private:
     void onMessagesWindowCreated();
     void buildReplyTable();
     void onConnectionLost();
-    // content and recipients: what the send checked and the user confirmed.
-    void sendMessageCommand(const QString &attachment, const QString &content, const QStringList &recipients);
+    // content, path and recipients: what the send checked and the user confirmed.
+    void sendMessageCommand(const QString &attachment, const QString &content, const QString &path,
+                            const QStringList &recipients);
     QStringList tickedRecipients() const;
     void limitContent();
     void setContent(const QString &text);

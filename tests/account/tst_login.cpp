@@ -32,6 +32,8 @@ private Q_SLOTS:
     void rightLoginHandsTheUserToTheMainWindow_data();
     void rightLoginHandsTheUserToTheMainWindow();
     void lateAnswerTakesTheLoginThatWasSent();
+    void enterWhileALoginIsAwaitedSendsNothing_data();
+    void enterWhileALoginIsAwaitedSendsNothing();
     void shortLoginResultsAreIgnored_data();
     void shortLoginResultsAreIgnored();
     void leaveButton_data();
@@ -363,6 +365,81 @@ void LoginTest::lateAnswerTakesTheLoginThatWasSent()
     QVERIFY(f.server.waitForReceived(gbk("GGMM≌李主任≌654321")));
     QTRY_COMPARE_WITH_TIMEOUT(f.prompts.texts(), QStringList{QStringLiteral("密码修改成功！  ")}, 10000);
     QVERIFY(f.receivedStartingWith(gbk("GGMM≌admin")).isEmpty());
+}
+
+void LoginTest::enterWhileALoginIsAwaitedSendsNothing_data()
+{
+    QTest::addColumn<QString>("end"); // how the wait for 李主任's login ends
+    QTest::newRow("the server accepts") << QStringLiteral("accepted");
+    QTest::newRow("the server refuses, the user tries again") << QStringLiteral("refused");
+    QTest::newRow("the user leaves") << QStringLiteral("left");
+}
+
+// A login goes unanswered; the user types another user's name and password and presses Enter in
+// the password box. The answer names no user, so a second login in flight could make the session
+// one user with the other's rights: Enter sends nothing, as the disabled 登录钮 does, until the
+// first login's answer, or leaving, ends the wait.
+void LoginTest::enterWhileALoginIsAwaitedSendsNothing()
+{
+    QFETCH(QString, end);
+    Fixture f;
+    f.server.silence(gbk("YZYH≌李主任≌123456")); // the server is silent about this one
+    auto w = f.open(core::AccountPage::Login);
+    QVERIFY(Fixture::waitForNames(*w, 6));
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    login(*w, QStringLiteral("李主任"), QStringLiteral("123456"));
+    QVERIFY(f.server.waitForReceived(gbk("YZYH≌李主任≌123456")));
+    QVERIFY(!control<QPushButton>(*w, "登录钮")->isEnabled());
+
+    // admin is a user the double accepts at once, with the rights "111".
+    const auto typeAdminAndEnter = [&] {
+        control<QComboBox>(*w, "登陆名组合框")->setEditText(QStringLiteral("admin"));
+        QLineEdit *password = control<QLineEdit>(*w, "登陆密码编辑框");
+        password->clear();
+        password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("123456"));
+        QTest::keyClick(password, Qt::Key_Return);
+    };
+    typeAdminAndEnter();
+    QVERIFY(w->isVisible());
+    QVERIFY(f.prompts.shown.isEmpty());
+
+    QList<QByteArray> logins{gbk("YZYH≌李主任≌123456")};
+    if (end == QStringLiteral("accepted")) {
+        // The answer is 李主任's, with 李主任's rights.
+        f.server.pushToClients(gbk("YZJG≌YES≌010"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
+        QCOMPARE(f.session().currentUserName(), QStringLiteral("李主任"));
+        QCOMPARE(f.session().permissionText(), QStringLiteral("010"));
+        QCOMPARE(f.state->account.loginPassword, QStringLiteral("123456"));
+        QCOMPARE(f.loginNotices, 1);
+    } else if (end == QStringLiteral("refused")) {
+        f.server.pushToClients(gbk("YZJG≌NO"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.prompts.texts(), QStringList{QStringLiteral("用户名或密码错误，请重新登录！  ")},
+                                  10000);
+        QVERIFY(control<QPushButton>(*w, "登录钮")->isEnabled());
+        QCOMPARE(f.session().permissionText(), QStringLiteral("000"));
+        // The wait is over: Enter logs in again.
+        typeAdminAndEnter();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
+        QCOMPARE(f.session().currentUserName(), QStringLiteral("admin"));
+        QCOMPARE(f.session().permissionText(), QStringLiteral("111"));
+        QCOMPARE(f.state->account.loginPassword, QStringLiteral("123456"));
+        QCOMPARE(f.loginNotices, 1);
+        logins << gbk("YZYH≌admin≌123456");
+    } else {
+        QVERIFY(control<QPushButton>(*w, "退出登陆钮")->isEnabled());
+        control<QPushButton>(*w, "退出登陆钮")->click();
+        QVERIFY(!w->isVisible());
+        QVERIFY(!f.session().isEnding());
+        QCOMPARE(f.session().currentUserName(), QStringLiteral("管理员"));
+        QCOMPARE(f.session().permissionText(), QStringLiteral("000"));
+        QCOMPARE(f.loginNotices, 0);
+    }
+    // Closed, the window has let go of its connection: everything it sent is in the log.
+    QVERIFY(f.server.waitForClients(0));
+    QCOMPARE(f.receivedStartingWith(QByteArrayLiteral("YZYH")), logins);
 }
 
 void LoginTest::shortLoginResultsAreIgnored_data()

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void secondClickDuringTheUpload();
     void editedDuringTheUpload_data();
     void editedDuringTheUpload();
+    void nextMessageTypedDuringTheUpload_data();
+    void nextMessageTypedDuringTheUpload();
     void lostConnection_data();
     void lostConnection();
     void contentLimit();
@@ -422,6 +424,62 @@ void MessageSendingTest::editedDuringTheUpload()
              QList<QByteArray>{gbk("FSXX≌张老师≌") + stored + gbk("≌请查收≌∝admin|1组∝赵老师|2组")});
     QCOMPARE(f.prompts.texts(),
              (QStringList{QStringLiteral("您确定发送[g.txt]给指定用户吗?"), QStringLiteral("已发送！")}));
+}
+
+void MessageSendingTest::nextMessageTypedDuringTheUpload_data()
+{
+    QTest::addColumn<QString>("content");     // typed before 发送; empty: the file's name goes in
+    QTest::addColumn<QString>("nextContent"); // typed during the upload; empty: none
+    QTest::addColumn<bool>("nextFile");       // another file picked during the upload
+    QTest::newRow("nothing touched") << QStringLiteral("请查收") << QString() << false;
+    QTest::newRow("nothing touched, the name as content") << QString() << QString() << false;
+    QTest::newRow("next text typed") << QStringLiteral("请查收") << QStringLiteral("下一条通知") << false;
+    QTest::newRow("next file picked") << QStringLiteral("请查收") << QString() << true;
+    QTest::newRow("next text and file") << QString() << QStringLiteral("下一条通知") << true;
+}
+
+// While the attachment uploads the user may start on the next message. Once the first one is
+// sent, a box that still holds what went out is emptied; one that holds the next message keeps it.
+void MessageSendingTest::nextMessageTypedDuringTheUpload()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, nextContent);
+    QFETCH(bool, nextFile);
+    Opened f;
+    // The double holds the upload by not answering its first chunk, until asked for it again.
+    f.server.silence(QByteArrayLiteral("JXCSWJ"), docserver::Match::Prefix);
+    QPlainTextEdit *text = f.control<QPlainTextEdit>("编辑框2");
+    QLineEdit *file = f.control<QLineEdit>("编辑框3");
+    text->setPlainText(content);
+    file->setText(f.localFile(QStringLiteral("h.txt"), QByteArrayLiteral("hhh")));
+    const QString next = f.localFile(QStringLiteral("下周安排.doc"), QByteArrayLiteral("next"));
+    f.prompts.questionAnswers = {true};
+    f.prompts.openFileAnswers = {next};
+    f.whileUploading([&] {
+        QVERIFY(f.server.waitForReceived([](const QByteArray &m) { return m.startsWith("JXCSWJ"); }));
+        if (!nextContent.isEmpty()) {
+            // Typed over what was there, through the input method as Chinese is.
+            text->setFocus();
+            text->selectAll();
+            QInputMethodEvent typed;
+            typed.setCommitString(nextContent);
+            QApplication::sendEvent(text, &typed);
+            QCOMPARE(text->toPlainText(), nextContent);
+        }
+        if (nextFile)
+            QTest::mouseClick(f.control<QPushButton>("按钮5"), Qt::LeftButton);
+        f.server.pushToClients(gbk("重新传送"));
+    });
+    f.send();
+    QCOMPARE(f.prompts.texts().last(), QStringLiteral("已发送！"));
+    // The first message went as it was confirmed.
+    QVERIFY(f.waitForCount(gbk("FSXX"), 1));
+    const QByteArray stored = f.server.data().attachmentNames.last();
+    const QString sentContent = content.isEmpty() ? QStringLiteral("h.txt") : content;
+    QCOMPARE(f.receivedStartingWith(gbk("FSXX")),
+             QList<QByteArray>{gbk("FSXX≌张老师≌") + stored + gbk("≌") + wire::toGbk(sentContent) + gbk("≌")});
+    QCOMPARE(text->toPlainText(), nextContent);
+    QCOMPARE(file->text(), nextFile ? next : QString());
 }
 
 void MessageSendingTest::lostConnection_data()
