@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+
 namespace review {
 
 namespace {
@@ -30,17 +32,17 @@ const QList<int> kStatusColumns{kFirstStatus, kSecondStatus};
 
 int ReviewWindow::refreshRow(const QString &fileNumber, int row)
 {
+    platform::Grid &grid = *显示表格;
+    // The reply names no file number. One that names another file (another name, or the same
+    // name in other columns) answers an earlier refresh that was given up: the receive handler
+    // passes it by and the wait goes on for this file's own answer.
+    const ReviewRow asked = readReviewRow(grid, row);
+    refreshAwaited_ = wire::RefreshedFile{asked.fileName, asked.column1, asked.column2, asked.column3};
     const QByteArray reply = wire::refreshRow(*state_.reviewConnection, state_.rowRefreshReply, wire::toGbk(fileNumber),
                                                 services_.timing);
-    platform::Grid &grid = *显示表格;
+    const std::optional<wire::RefreshedFile> awaited = std::exchange(refreshAwaited_, std::nullopt);
     const int at = rowOfFile(grid, fileNumber, row);
-    if (reply.isEmpty() || at < 1)
-        return at;
-    // The reply names no file number; one that names another file (another name, or the same
-    // name in other columns) answers an earlier refresh that was given up, and must not
-    // overwrite this row.
-    const ReviewRow cells = readReviewRow(grid, at);
-    if (!wire::refreshAnswersFile(reply, {cells.fileName, cells.column1, cells.column2, cells.column3}))
+    if (reply.isEmpty() || at < 1 || !wire::refreshAnswersFile(reply, *awaited))
         return at;
     const QList<QByteArray> fields = wire::splitReply(reply);
     for (int c = 1; c < kReviewColumns; ++c)

@@ -234,6 +234,9 @@ void ReviewWindow::takePublishedPage(const wire::Reply &reply)
 
 void ReviewWindow::takeRefreshReply(const wire::Reply &reply)
 {
+    // While a refresh waits, only the answer for its file ends the wait.
+    if (refreshAwaited_ && !wire::refreshAnswersFile(reply.text(), *refreshAwaited_))
+        return;
     wire::acceptRefreshReply(state_.rowRefreshReply, reply.text());
 }
 

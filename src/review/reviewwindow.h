@@ -3,9 +3,12 @@
 // or reviewed at that level, and approves, rejects, cancels, downloads, re-uploads an edited
 // copy and opens the published page. The main window opens it modally after setting the level.
 #include "review/reviewrow.h"
+#include "wire/refreshrow.h"
 #include "wire/replytable.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QFrame;
 class QKeyEvent;
@@ -121,6 +124,8 @@ private:
     core::ReviewState &state_;
     wire::ReplyTable replies_;
     EchoedRows echoedRows_;
+    // The file whose row a refresh waits for, while it waits.
+    std::optional<wire::RefreshedFile> refreshAwaited_;
     bool destroyedHandled_ = false;
 };
 

@@ -99,10 +99,12 @@ void UploadWorker::handleItem(int index, const QueueItem &item, const std::funct
     const QString column3 = column3OnWire(item.column3);
     const QString key = QStringList{item.column1, item.column2, column3, item.fileName}.join(QStringLiteral("≌"));
 
-    shared_.existsReply.clear();
+    // Only this item's answer ends the wait: an earlier item's, late after its own wait ran
+    // out, is passed by (a "否" for it would let this file overwrite the server's copy).
+    shared_.existsReply.await(key);
     connection_.sendText(QByteArrayLiteral("WJCZ") + wire::kFieldSeparator + toGbk(key));
-    const Wait answered = waitFor([this] { return !shared_.existsReply.read().key.isEmpty(); }, timing_.existsRounds,
-                                  stopRequested);
+    const Wait answered = waitFor([this, &key] { return shared_.existsReply.read().key == key; },
+                                  timing_.existsRounds, stopRequested);
     if (answered == Wait::Stopped) {
         stopped_ = true;
         return;

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void sortBeforeTheEditedCopyEnds();
     void refreshAnswerOfAnotherFile();
     void refreshAnswerOfTheSameNameInOtherColumns();
+    void lateRefreshAnswerBeforeTheFilesOwn();
 };
 
 void TestReviewMoves::answerAfterASort()
@@ -163,6 +164,30 @@ void TestReviewMoves::refreshAnswerOfTheSameNameInOtherColumns()
     QCOMPARE(f.column(12), (QStringList{u"数学"_s, u"语文"_s}));
     QCOMPARE(f.column(13), (QStringList{u" "_s, u"一年级"_s}));
     QCOMPARE(f.receivedStartingWith(gbk("SHWJ")), QList<QByteArray>{gbk("SHWJ≌1≌2≌李主任≌≌一级审核")});
+}
+
+void TestReviewMoves::lateRefreshAnswerBeforeTheFilesOwn()
+{
+    // File 1 has been approved elsewhere since the list came. While its refresh waits, the late
+    // answer of a refresh given up earlier (file 7's) comes first, and 1's own answer after it.
+    // 通过 acts on 1's own answer: the row shows the approval and nothing is sent. The double
+    // sends 1's answer only once the window has read the late one: behind the late answer it
+    // sends a list that fails its digest, which the window asks for again at once.
+    ReviewFixture f;
+    f.timing.refreshRounds = 5000; // room for that round trip on a busy machine
+    QVERIFY(f.open(u"李主任"_s, L1));
+    QVERIFY(f.loadList()); // 7 in row 1, 1 in row 2
+    f.server.edit([](docserver::DataStore &d) { d.findFile("1")->firstLevelStatus = gbk("已通过"); });
+    f.server.script(gbk("NEWMSG≌1"), {refreshReply(f, "7"), gbk("SHLBCG≌WS≌0≌")});
+    f.server.script(gbk("SHLB≌WS≌一级审核≌李主任"), {refreshReply(f, "1")});
+    QVERIFY(f.choose(u"1"_s));
+    QTest::mouseClick(f.button("通过"), Qt::LeftButton);
+    QCOMPARE(f.status(), u"文件[古诗教案.pdf]已经通过！"_s);
+    QCOMPARE(f.column(4), (QStringList{u"未审核"_s, u"已通过"_s}));
+    QCOMPARE(f.grid().cellTextColor(f.rowOf(u"1"_s), 4), quint32(0x008000)); // green
+    // Whatever the window sent has reached the double once the list asked for next has come.
+    QVERIFY(f.loadList());
+    QCOMPARE(f.receivedStartingWith(gbk("SHWJ")), QList<QByteArray>{});
 }
 
 QTEST_MAIN(TestReviewMoves)

@@ -558,6 +558,49 @@ private Q_SLOTS:
             QVERIFY(!dj.contains("b.pdf"));
     }
 
+    // The server is slow: a.pdf's existence check runs out unanswered, and the worker asks
+    // about 旧.pdf, which the server has (相同文件覆盖 is not ticked). a.pdf's late "否" comes
+    // first, then 旧.pdf's own "是". The late answer says nothing of 旧.pdf: the wait goes on
+    // for its own, the file is not sent, the server's copy stays, and the queue says it exists.
+    void lateExistenceAnswerOfAnEarlierItem()
+    {
+        QVERIFY(open());
+        docserver::FileRecord existing;
+        existing.fileNumber = "90";
+        existing.fileName = gbk("旧.pdf");
+        existing.submitter = gbk("张老师");
+        existing.column1 = gbk("教学资源");
+        existing.column2 = gbk("语文");
+        existing.column3 = gbk("一年级");
+        QVERIFY(f_->server.addDocument(existing, "old"));
+        import({file(u"a.pdf"_s, "aaaa"), file(u"旧.pdf"_s, "new")});
+        const QByteArray oldAsked = gbk("WJCZ≌教学资源≌语文≌一年级≌旧.pdf");
+        f_->server.silence(gbk("WJCZ≌教学资源≌语文≌一年级≌a.pdf"));
+        f_->server.script(oldAsked, {gbk("WJSFCZ≌否≌教学资源≌语文≌一年级≌a.pdf")});
+        submit();
+        QVERIFY(f_->server.waitForReceived(oldAsked, 30000));
+        QVERIFY(repliesHandled()); // a.pdf's late answer has been read
+        // 旧.pdf's own answer comes only once the worker has acted on the late one, if it does:
+        // by announcing 旧.pdf, or by leaving the answer it waits for untaken.
+        QVERIFY(WindowFixture::waitFor([&] {
+            return f_->state->submission.existsReply.read().key.isEmpty()
+                || !startingWith(f_->received(), QByteArrayLiteral("QQCSWJ")).isEmpty();
+        }));
+        f_->server.pushToClients(gbk("WJSFCZ≌是≌教学资源≌语文≌一年级≌旧.pdf"));
+        QVERIFY(finished());
+
+        QCOMPARE(queueColumn(ui_->下载框, 2), (QStringList{u"上传或登记失败！"_s, u"已经存在"_s}));
+        QCOMPARE(queueIcons(ui_->下载框), (QList<QueueIcon>{Ended, Ended}));
+        QCOMPARE(ui_->状态->text(), u"已经存在的文件请在‘已提交文件’中删除或修改！"_s);
+        const QList<QByteArray> log = f_->received();
+        QCOMPARE(startingWith(log, QByteArrayLiteral("QQCSWJ")), QList<QByteArray>{});
+        QCOMPARE(startingWith(log, QByteArrayLiteral("JXCSWJ")), QList<QByteArray>{});
+        QCOMPARE(startingWith(log, gbk("DJ≌")), QList<QByteArray>{});
+        const docserver::DataStore data = f_->server.data();
+        QCOMPARE(testfiles::readAll(data.documentPath(gbk("教学资源"), gbk("语文"), gbk("一年级"), gbk("旧.pdf"))),
+                 QByteArray("old"));
+    }
+
     // "文件正在修改" for the first file, whose box the user leaves open longer than the upload
     // wait: the worker gives the first file up and announces the second meanwhile. What the
     // word does after its box is the first file's: the second goes on, ends and is registered.

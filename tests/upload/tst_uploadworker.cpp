@@ -230,8 +230,8 @@ void TestUploadWorker::init()
     dir_ = std::make_unique<QTemporaryDir>();
     server_ = std::make_unique<docserver::TestServer>();
     QVERIFY(server_->isListening());
-    // Every existence question is answered "not there" unless a test scripts otherwise.
-    server_->script(gbk("WJCZ≌"), {gbk("WJSFCZ≌否≌-≌-≌-≌-")}, docserver::Match::Prefix, docserver::Times::Always);
+    // Every existence question is answered "not there" unless a test scripts otherwise: the
+    // double has no file in the place these items go to, and echoes the place it was asked.
 }
 
 void TestUploadWorker::cleanup()
@@ -269,11 +269,9 @@ void TestUploadWorker::mixedQueueEndsInTheItemStates()
         item(file(QStringLiteral("g.pdf"), "no"), QStringLiteral("无回答.pdf")),
         item(file(QStringLiteral("h.pdf"), "ok"), QStringLiteral("小.pdf")),
     };
-    // Scripts are tried in the order given: these come before the catch-all of init().
     server_->clearScripts();
     server_->script(existenceQuestion(items[0]), {existsAnswer(items[0], gbk("是"))});
     server_->silence(existenceQuestion(items[6]));
-    server_->script(gbk("WJCZ≌"), {gbk("WJSFCZ≌否≌-≌-≌-≌-")}, docserver::Match::Prefix, docserver::Times::Always);
     server_->abortUpload(gbk("服务器忙"));                // the first announcement: item 3
     server_->silence(announcement(items[4], 4, 4));       // item 4 never hears back
     server_->resendUploadChunk(2);                        // arms for the announcement after item 3's
@@ -342,7 +340,8 @@ void TestUploadWorker::existingFile_data()
     QTest::newRow("exists") << gbk("是") << true << false << kStateExists;
     QTest::newRow("exists, 相同覆盖 ticked") << gbk("是") << true << true << kStateUploaded;
     QTest::newRow("not there") << gbk("否") << true << false << kStateUploaded;
-    QTest::newRow("answer for another file") << gbk("是") << false << false << kStateUploaded;
+    // Another file's late "否" comes first: it is passed by, and the item's own "是" decides.
+    QTest::newRow("answer for another file first") << gbk("是") << false << false << kStateExists;
 }
 
 void TestUploadWorker::existingFile()
@@ -354,7 +353,8 @@ void TestUploadWorker::existingFile()
     const QueueItem a = item(file(QStringLiteral("a"), "abc"), QStringLiteral("a.pdf"), QString());
     const QueueItem other = item({}, QStringLiteral("b.pdf"), QString());
     server_->clearScripts();
-    server_->script(existenceQuestion(a), {existsAnswer(sameKey ? a : other, flag)});
+    server_->script(existenceQuestion(a), sameKey ? QList<QByteArray>{existsAnswer(a, flag)}
+                                                  : QList<QByteArray>{existsAnswer(other, gbk("否")), existsAnswer(a, flag)});
     Harness h(*server_);
     h.start({a}, overwrite);
     QVERIFY(h.finish());
