@@ -31,6 +31,11 @@ void TransferClient::onArrival(const wire::Arrival &arrival)
             if (downloadLoop_)
                 downloadLoop_->quit();
             break;
+        case wire::ChunkResult::NotPlaced:
+            downloadError_ = QStringLiteral("the whole file could not take its name");
+            if (downloadLoop_)
+                downloadLoop_->quit();
+            break;
         case wire::ChunkResult::WriteFailed:
         case wire::ChunkResult::NoFile:
         case wire::ChunkResult::Overrun:

@@ -208,6 +208,9 @@ void AccountWindow::onAccountWindowDestroyed()
         return;
     destroyedHandled_ = true;
     state_.accountConnection->disconnectFromServer();
+    // Nothing more of an update can come: an unfinished one goes, and the next opening owes
+    // only the header its own query asks for.
+    wire::releaseDownload(state_.updateDownload);
     openedForLogin_ = false;
 }
 

@@ -30,10 +30,10 @@ bool requestTempDownload(wire::DownloadState &download, wire::UploadState &uploa
     return false;
 }
 
-void showDownloadChunk(wire::ChunkResult result, const wire::DownloadState &download, QProgressBar &bar,
-                       const Services &services)
+void takeTempDownloadChunk(wire::DownloadState &download, wire::UploadState &upload, wire::MessageSink &connection,
+                           const QByteArray &chunk, QProgressBar &bar, const Services &services, QWidget *window)
 {
-    switch (result) {
+    switch (wire::receiveDownloadChunk(download, connection, chunk, true, &upload)) {
     case wire::ChunkResult::Written:
         bar.setValue(wire::downloadPercent(download));
         break;
@@ -41,6 +41,10 @@ void showDownloadChunk(wire::ChunkResult result, const wire::DownloadState &down
         bar.setValue(100);
         bar.hide();
         services.shell.openFile(QDir(services.tempFolder()).filePath(download.fileName));
+        break;
+    case wire::ChunkResult::NotPlaced:
+        bar.hide();
+        services.prompts.message(window, QStringLiteral("本地此文件未关闭"));
         break;
     case wire::ChunkResult::ReAsked:
     case wire::ChunkResult::Overrun:

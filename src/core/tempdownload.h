@@ -23,10 +23,12 @@ bool requestTempDownload(wire::DownloadState &download, wire::UploadState &uploa
                          const Services &services, QWidget *window, const QString &localFileName,
                          const QByteArray &requestText);
 
-// After one chunk has been taken: a written chunk moves the bar; the last one fills it, hides
-// it and opens the file. Other results leave everything as it is (the chunk was asked again, or
-// the download stopped without a word).
-void showDownloadChunk(wire::ChunkResult result, const wire::DownloadState &download, QProgressBar &bar,
-                       const Services &services);
+// Takes one chunk of the window's download (upload: the window's own, whose open file a
+// finished download never replaces) and shows it: a written chunk moves the bar; the last one
+// fills it, hides it and opens the file. A whole file that cannot take its name (the old copy
+// is held open) hides the bar and says "本地此文件未关闭". Other results leave everything as it
+// is (the chunk was asked again, or the download stopped without a word).
+void takeTempDownloadChunk(wire::DownloadState &download, wire::UploadState &upload, wire::MessageSink &connection,
+                           const QByteArray &chunk, QProgressBar &bar, const Services &services, QWidget *window);
 
 } // namespace core

@@ -203,9 +203,8 @@ void MessagesWindow::takeDownloadHeader(const wire::Reply &r)
 
 void MessagesWindow::takeDownloadChunk(const wire::Reply &r)
 {
-    wire::DownloadState &download = state_.messagesDownload;
-    core::showDownloadChunk(wire::receiveDownloadChunk(download, *state_.messagesConnection, r.bytes()), download,
-                            *进度条1, services_);
+    core::takeTempDownloadChunk(state_.messagesDownload, state_.messagesUpload, *state_.messagesConnection, r.bytes(),
+                                *进度条1, services_, this);
 }
 
 void MessagesWindow::takeNextChunkWord(const wire::Reply &)

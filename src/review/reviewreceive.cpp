@@ -72,9 +72,8 @@ void ReviewWindow::takeDownloadHeader(const wire::Reply &reply)
 
 void ReviewWindow::takeDownloadChunk(const wire::Reply &reply)
 {
-    wire::DownloadState &download = state_.reviewDownload;
-    core::showDownloadChunk(wire::receiveDownloadChunk(download, *state_.reviewConnection, reply.bytes()), download,
-                            *进度条1, services_);
+    core::takeTempDownloadChunk(state_.reviewDownload, state_.reviewUpload, *state_.reviewConnection, reply.bytes(),
+                                *进度条1, services_, this);
 }
 
 void ReviewWindow::takeNextChunkWord(const wire::Reply &)

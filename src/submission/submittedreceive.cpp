@@ -43,9 +43,8 @@ void SubmittedFilesTab::takeDownloadHeader(const wire::Reply &reply)
 
 void SubmittedFilesTab::takeDownloadChunk(const wire::Reply &reply)
 {
-    wire::DownloadState &d = state_.submissionDownload;
-    core::showDownloadChunk(wire::receiveDownloadChunk(d, *state_.submissionConnection, reply.bytes()), d,
-                            *window_.transferBar, services_);
+    core::takeTempDownloadChunk(state_.submissionDownload, state_.submissionUpload, *state_.submissionConnection,
+                                reply.bytes(), *window_.transferBar, services_, window());
 }
 
 // ---- lists ----

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace wire {
 
@@ -78,6 +80,16 @@ void closeFile(DownloadState &state)
     state.fileHandle.reset();
 }
 
+// Drops the download under way, if any: its part file goes, so a download cut short never
+// leaves anything that could be taken for the file.
+void dropDownload(DownloadState &state)
+{
+    closeFile(state);
+    if (!state.partPath.isEmpty())
+        QFile::remove(state.partPath);
+    state.partPath.clear();
+}
+
 ChunkResult reAsk(MessageSink &sink, ChunkResult why)
 {
     sendAgain(sink);
@@ -95,6 +107,23 @@ bool fileSystemHolds(const QString &bareName)
 #else
     return QFile::encodeName(bareName).size() <= kNameMax;
 #endif
+}
+
+std::filesystem::path nativePath(const QString &path)
+{
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
+}
+
+// Gives the whole file its name in one step, replacing what stood there (a link is replaced,
+// never followed). Fails when that cannot go: a folder, or a file another program holds open
+// where the system keeps such a file in place.
+bool placeFile(const QString &part, const QString &target)
+{
+    if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())
+        return false;
+    std::error_code error;
+    std::filesystem::rename(nativePath(part), nativePath(target), error);
+    return !error;
 }
 
 // Opens a new, empty file at path. Whatever stands there (an older copy, or a link that would
@@ -136,7 +165,7 @@ DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, c
 {
     if (state.active)
         return DownloadRequestResult::Busy;
-    closeFile(state);
+    dropDownload(state);
     // A name from the server must not reach a file outside the TEMP folder. A name that is no
     // file name ("", ".", "..", a path ending in a separator) names a folder, which cannot be
     // deleted to make room: refused as a copy that cannot be let go.
@@ -155,25 +184,34 @@ DownloadRequestResult requestDownload(DownloadState &state, MessageSink &sink, c
             return DownloadRequestResult::LocalFileOpen;
     }
     state.active = true;
-    state.headerAwaited = true;
+    ++state.headersOwed;
     sink.sendText(requestText);
     return DownloadRequestResult::Sent;
 }
 
-void awaitDownloadHeader(DownloadState &state) { state.headerAwaited = true; }
+void awaitDownloadHeader(DownloadState &state) { ++state.headersOwed; }
+
+QString partFileName(const QString &bareName)
+{
+    const QString part = QStringLiteral(".~") + bareName + QStringLiteral(".part");
+    if (fileSystemHolds(part))
+        return part;
+    return QStringLiteral(".~") + QString::fromLatin1(digestText(bareName.toUtf8())) + QStringLiteral(".part");
+}
 
 HeaderResult beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                            const QByteArray &header)
 {
     // A header nobody asked for would empty a file of that name in TEMP, an edited copy the
     // user still works on among them.
-    if (!state.headerAwaited)
+    if (state.headersOwed <= 0)
         return HeaderResult::Ignored;
     const QList<QByteArray> pieces = gbkSplit(header, kRecordMark);
     if (pieces.size() != 3)
         return HeaderResult::Ignored;
-    state.headerAwaited = false;
-    closeFile(state);
+    --state.headersOwed;
+    // A header always starts a new download: the one before it, if unfinished, is dropped.
+    dropDownload(state);
     state.fileName = bareFileName(fromGbk(pieces.at(1)));
     const std::optional<qint64> size = announcedNumber(pieces.at(2));
     state.announcedSize = size.value_or(0);
@@ -184,16 +222,18 @@ HeaderResult beginDownload(DownloadState &state, MessageSink &sink, const QStrin
         return HeaderResult::NameRefused;
     if (!fileSystemHolds(state.fileName))
         return HeaderResult::NameTooLong;
-    auto file = openFresh(targetPath(tempFolder, state.fileName));
+    const QString part = targetPath(tempFolder, partFileName(state.fileName));
+    auto file = openFresh(part);
     if (!file)
         return HeaderResult::NotOpened;
     state.fileHandle = std::move(file);
+    state.partPath = part;
     sendNext(sink);
     return HeaderResult::Started;
 }
 
 ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const QByteArray &chunk,
-                                 bool setActive)
+                                 bool setActive, UploadState *upload)
 {
     if (setActive)
         state.active = true;
@@ -236,6 +276,8 @@ ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const 
                 return reAsk(sink, ChunkResult::ReAsked);
             if (status == InflateStatus::TooLarge)
                 return reAsk(sink, ChunkResult::Overrun);
+            // Nothing more of it can be kept: it goes now rather than lie in TEMP.
+            dropDownload(state);
             return ChunkResult::WriteFailed;
         }
         state.bytesReceived += produced;
@@ -245,6 +287,16 @@ ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const 
         closeFile(state);
         if (setActive)
             state.active = false;
+        // Only now does the file stand under its name. A copy that an upload of the window reads
+        // is not replaced under it (the system would let it be), nor one held open elsewhere.
+        const QString target = targetPath(QFileInfo(state.partPath).path(), state.fileName);
+        const QString held = upload ? uploadFileHeldOpen(*upload) : QString();
+        const bool placed = (held.isEmpty() || !sameLocalFile(target, held)) && placeFile(state.partPath, target);
+        if (!placed) {
+            dropDownload(state);
+            return ChunkResult::NotPlaced;
+        }
+        state.partPath.clear();
         return ChunkResult::Completed;
     }
     sendNext(sink);
@@ -253,9 +305,9 @@ ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const 
 
 void releaseDownload(DownloadState &state)
 {
-    closeFile(state);
+    dropDownload(state);
     state.active = false;
-    state.headerAwaited = false;
+    state.headersOwed = 0;
 }
 
 int downloadPercent(const DownloadState &state) { return transferPercent(state.bytesReceived, state.announcedSize); }

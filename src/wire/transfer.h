@@ -31,28 +31,41 @@ int transferPercent(qint64 part, qint64 whole);
 
 // ---- downloads ----
 
+struct UploadState;
+
 struct DownloadState {
     QString fileName;              // bare name from the last header
     qint64 announcedSize = 0;      // decompressed size from the last header
+    // The file being written: a hidden name of its own in TEMP (partFileName), so that no upload
+    // ever finds a download under the file's name before its last byte is in. Its path stays
+    // known until the part is removed or given the file's name, also after the file is closed.
     std::unique_ptr<QFile> fileHandle;
+    QString partPath;
     qint64 bytesReceived = 0;      // decompressed bytes written since the last header
     std::atomic<bool> active{false}; // unused by the account window's update download
-    // A header is taken only while a download this window asked for waits for one: set by the
-    // request (requestDownload, or awaitDownloadHeader for the update the version query asks
-    // for), cleared when a header is taken. Any other header touches no file.
-    bool headerAwaited = false;
+    // Headers owed: one for every request sent (requestDownload, or awaitDownloadHeader for the
+    // update the version query asks for), paid by each header taken, oldest first. A request
+    // may go out while an earlier one is still unanswered (the window's timer clears active), and
+    // the later header must still be taken. A header when none is owed touches no file.
+    int headersOwed = 0;
 };
 
 // The account window's version query asks for the update's header without a request of its own.
 void awaitDownloadHeader(DownloadState &state);
+
+// The hidden name in TEMP under which a download of bareName is written until its last byte is
+// in: "." + "~" + the name + ".part", or, where that would be too long for a file name, the same
+// around the digest of the name.
+QString partFileName(const QString &bareName);
 
 // The name a server or a grid cell gives, used as a bare file name inside the TEMP folder:
 // whatever comes up to the last "\" or "/" is dropped, and names that would stand for a folder
 // ("", ".", "..") give the empty name, so that no name can reach a file outside TEMP.
 QString bareFileName(const QString &name);
 
-// Lets go of the window's download: its file is closed (what was written stays), active is
-// cleared and no header is awaited any more. For a window that closes, or whose connection was lost mid-download.
+// Lets go of the window's download: an unfinished file is closed and removed (nothing of it
+// stands under the file's name), active is cleared and no header is owed any more. For a window
+// that closes, or whose connection was lost.
 void releaseDownload(DownloadState &state);
 
 enum class DownloadRequestResult {
@@ -62,8 +75,8 @@ enum class DownloadRequestResult {
                    // upload: "本地此文件未关闭"
 };
 
-// Closes the window's earlier download file, deletes tempFolder/localFileName, sets active,
-// awaits the header and sends requestText. Only the bare name (after the last "\" or "/") is
+// Drops the window's earlier unfinished download (its part file removed), deletes
+// tempFolder/localFileName, sets active, owes one more header and sends requestText. Only the bare name (after the last "\" or "/") is
 // used, so no name reaches a file outside tempFolder; a folder of that name cannot be deleted
 // (LocalFileOpen). uploadFile: the file an upload of the window holds open (uploadFileHeldOpen),
 // which counts as open: it is neither deleted nor asked for again (LocalFileOpen).
@@ -80,15 +93,16 @@ enum class HeaderResult {
     NameTooLong, // the file system cannot hold the name: the window tells the user
     NotOpened,   // the file could not be created (a folder of that name, no TEMP, no rights)
     SizeRefused, // the size is below 0 or above kMaxTransferBytes
-    Ignored,     // no header was awaited, or not three "⊙" pieces: nothing changed, nothing
+    Ignored,     // no header was owed, or not three "⊙" pieces: nothing changed, nothing
                  // sent, no file touched, a running download goes on
 };
 
 // On a text whose first 6 bytes are "QQXZWJ": "QQXZWJ⊙name⊙size". Taken only while a header
-// is awaited; one of three pieces ends the awaiting, whatever it holds. Creates tempFolder/name
-// afresh (bare name: anything up to the last "\" or "/" is dropped). Whatever stood under that
-// name, a symbolic link included, is replaced rather than written through, so a download never
-// writes outside tempFolder. The size is read as a number truncated toward zero (a text that is
+// is owed; one of three pieces pays one, whatever it holds, and drops the download before it
+// (its part file removed). Creates the part file of name (bare name: anything up to the last
+// "\" or "/" is dropped) afresh in tempFolder. Whatever stood under that name, a symbolic link
+// included, is replaced rather than written through, so a download never writes outside
+// tempFolder. The size is read as a number truncated toward zero (a text that is
 // no number gives 0); a size that the counts cannot hold refuses the header.
 HeaderResult beginDownload(DownloadState &state, MessageSink &sink, const QString &tempFolder,
                            const QByteArray &header);
@@ -99,10 +113,15 @@ enum class ChunkResult {
     Overrun,     // the block would give more than the download still misses: "下载重新≌1" sent,
                  // nothing written; such a chunk never completes the download
     Written,     // data appended, "下载开始≌1" sent for the next chunk
-    Completed,   // "下载完成≌1" sent, the file closed and (setActive) active cleared: the window
-                 // runs the rest of its completion
-    WriteFailed, // the file refused the bytes: nothing sent, nothing of the chunk kept, the
-                 // file stays open until the next request or header
+    Completed,   // "下载完成≌1" sent, the file closed and given its name in TEMP (replacing what
+                 // stood there), (setActive) active cleared: the window runs the rest of its
+                 // completion
+    NotPlaced,   // "下载完成≌1" sent and the file whole, but its name cannot be given to it: the
+                 // file under that name is held open (by another program, or by an upload of
+                 // this window). The part is removed, (setActive) active cleared; what stood
+                 // under the name stays. The window says "本地此文件未关闭"
+    WriteFailed, // the file refused the bytes: nothing sent, the download dropped (its part
+                 // file removed)
     NoFile,      // no download file is open (its header was refused, or none came): nothing sent
 };
 
@@ -111,9 +130,10 @@ enum class ChunkResult {
 // 64 KiB straight into the file and never past the bytes the download still misses (plus one,
 // to see an overrun), so memory stays flat whatever the server sends. A block of no bytes, or
 // one that inflates to nothing, writes nothing. Re-asking has no limit: every round needs a new
-// chunk from the server, and the connection's events run between chunks.
+// chunk from the server, and the connection's events run between chunks. upload: the window's
+// upload, whose open file a completed download never replaces (NotPlaced).
 ChunkResult receiveDownloadChunk(DownloadState &state, MessageSink &sink, const QByteArray &chunk,
-                                 bool setActive = true);
+                                 bool setActive = true, UploadState *upload = nullptr);
 
 // trunc(bytesReceived / announcedSize * 100), 0 while announcedSize is 0, at most 100.
 int downloadPercent(const DownloadState &state);

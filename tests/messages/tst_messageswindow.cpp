@@ -2,12 +2,14 @@
 // attachment, and leaving.
 #include "messagesfixture.h"
 #include "core/connectionloss.h"
+#include "support/halfdownload.h"
 #include "support/testfiles.h"
 #include "support/listreply.h"
 #include "wire/digest.h"
 #include "wire/gbk.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void openAttachmentGuards();
     void localCopyThatCannotGo();
     void lostConnectionLetsTheDownloadGo();
+    void attachmentFromAHalfDownload();
     void closedWhileAskingTakesNoLaterHeader();
     void escapeKeepsTheWindow();
     void backButtonDisconnects();
@@ -244,9 +247,35 @@ void MessagesWindowTest::lostConnectionLetsTheDownloadGo()
     QVERIFY(!download.active);
     QVERIFY(!download.fileHandle);
     QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
-    QCOMPARE(testfiles::readAll(f.tempPath(kPlan)), content.left(600000));
+    // Nothing of the half file is left to pass for the attachment.
+    QCOMPARE(halfdownload::entries(f.services.tempFolder()), QStringList());
     QCOMPARE(f.shell.calls, QStringList());
     QCOMPARE(f.prompts.texts(), QStringList());
+}
+
+// An attachment double-clicked and halfway in, and that same file in TEMP picked as the next
+// message's attachment: it is not there to send. The send fails as for a file that cannot be
+// opened, nothing goes to the server, and no message is called sent.
+void MessagesWindowTest::attachmentFromAHalfDownload()
+{
+    MessagesFixture f;
+    const QByteArray content = testfiles::noise(1300000, 8);
+    QVERIFY(testfiles::writeFile(f.server.dataDir() + QStringLiteral("/attachments/") + kPlan, content));
+    f.open();
+    QVERIFY(f.waitForStatus(kListDone));
+    halfdownload::holdNextDownload(f.server, content);
+    f.doubleClickRow(0);
+    QVERIFY(halfdownload::firstChunkTaken(f.server));
+    f.control<QLineEdit>("编辑框3")->setText(f.tempPath(kPlan));
+    f.prompts.questionAnswers = {true};
+    QTest::mouseClick(f.control<QPushButton>("按钮4"), Qt::LeftButton);
+    QCOMPARE(f.prompts.texts(), (QStringList{QStringLiteral("您确定发送[") + kPlan + QStringLiteral("]给指定用户吗?"),
+                                             QStringLiteral("文件[") + kPlan
+                                                 + QStringLiteral("] 发送失败！请确认文件保存并关闭！")}));
+    QCOMPARE(f.prompts.shown.last().title, QStringLiteral("发送失败"));
+    QCOMPARE(f.receivedStartingWith(gbk("QQCSWJ")), QList<QByteArray>());
+    QCOMPARE(f.receivedStartingWith(gbk("FSXX")), QList<QByteArray>());
+    QCOMPARE(f.server.data().attachmentNames.size(), qsizetype(2)); // the demo's own two
 }
 
 // A window closed while its download request waits: the next opening asked for nothing, so a

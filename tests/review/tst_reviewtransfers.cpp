@@ -3,6 +3,7 @@
 #include "reviewfixture.h"
 
 #include "core/connectionloss.h"
+#include "support/halfdownload.h"
 #include "support/testfiles.h"
 #include "wire/gbk.h"
 
@@ -36,6 +37,15 @@ QByteArray storedContent(const ReviewFixture &f, const QByteArray &number)
         if (r.fileNumber == number)
             return readAll(data.documentPath(r));
     return "(no such file)";
+}
+
+bool storeContent(const ReviewFixture &f, const QByteArray &number, const QByteArray &content)
+{
+    const docserver::DataStore data = f.server.data();
+    for (const docserver::FileRecord &r : data.files)
+        if (r.fileNumber == number)
+            return testfiles::writeFile(data.documentPath(r), content);
+    return false;
 }
 
 QList<QByteArray> requestsAfterTheList(const ReviewFixture &f)
@@ -105,6 +115,8 @@ private Q_SLOTS:
     void lostConnection_data();
     void lostConnection();
     void closedDuringTheEditedCopy();
+    void editedCopyOfAHalfDownload();
+    void laterRequestTakesItsOwnHeader();
 };
 
 void TestReviewTransfers::downloadOpensTheFile_data()
@@ -173,6 +185,7 @@ void TestReviewTransfers::downloadKeepsToTemp()
     QVERIFY(f.loadList(true));
     QVERIFY(f.choose(u"2"_s));
     f.server.script(gbk("请求下载≌"), {gbk("QQXZWJ⊙..\\..\\outside.sh⊙0")}, docserver::Match::Prefix);
+    f.server.script(gbk("下载开始≌1"), {wire::buildDownloadChunk({})});
     QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
     QVERIFY(f.waitFor([&] { return QFileInfo::exists(f.tempPath(u"outside.sh"_s)); }));
     QVERIFY(!QFileInfo::exists(f.path(u"outside.sh"_s)));
@@ -389,8 +402,8 @@ void TestReviewTransfers::lostConnection()
     QVERIFY(!f.state->review.reviewDownload.active);
     QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
     QCOMPARE(f.receivedStartingWith(gbk("JXCSWJ")).size(), upload ? 1 : 0);
-    if (!upload)
-        QCOMPARE(readAll(f.tempPath(u"公开课实录.flv"_s)), content.left(600000));
+    if (!upload) // the half file went with the connection: nothing of it can pass for the file
+        QCOMPARE(halfdownload::entries(f.services.tempFolder()), QStringList{});
     QCOMPARE(f.shell.calls, QStringList{});
 }
 
@@ -423,6 +436,70 @@ void TestReviewTransfers::closedDuringTheEditedCopy()
     QTest::mouseClick(f.button("修改"), Qt::LeftButton);
     QCOMPARE(f.prompts.texts(), (QStringList{kQuestion, kUploaded}));
     QCOMPARE(storedContent(f, "5"), QByteArray("again"));
+}
+
+// 提交修改 on the file whose download (打开文件) is halfway in: the half file is no edited copy.
+// The upload fails as for a copy that cannot be opened, nothing goes to the server and its file
+// stays whole.
+void TestReviewTransfers::editedCopyOfAHalfDownload()
+{
+    ReviewFixture f;
+    const QByteArray content = testfiles::noise(1300000, 12);
+    f.server.setReviewMode(gbk("二级审核"));
+    QVERIFY(f.open(u"李主任"_s, L1));
+    QVERIFY(f.loadList(true));
+    QVERIFY(storeContent(f, "5", content));
+    QVERIFY(f.choose(u"5"_s));
+    halfdownload::holdNextDownload(f.server, content);
+    QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
+    QVERIFY(halfdownload::firstChunkTaken(f.server));
+    f.prompts.questionAnswers = {true};
+    QTest::mouseClick(f.button("修改"), Qt::LeftButton);
+    QCOMPARE(f.prompts.texts(), (QStringList{kQuestion, kUploadFailed}));
+    QCOMPARE(f.prompts.shown.last().title, u"上传失败"_s);
+    QCOMPARE(f.receivedStartingWith(gbk("QQCSWJ")), QList<QByteArray>{});
+    QCOMPARE(f.receivedStartingWith(gbk("CXSH")), QList<QByteArray>{});
+    QCOMPARE(storedContent(f, "5"), content);
+    QVERIFY(!QFileInfo::exists(f.tempPath(u"公开课实录.flv"_s)));
+    QCOMPARE(f.shell.calls, QStringList{});
+}
+
+// 打开文件 on file 2, which the busy server does not answer yet; the window's timer lets a new
+// request through, and 打开文件 on file 3 goes out. The server then answers both, in order, and
+// sends file 3's data: file 3 opens under its own name with its own bytes, nothing is asked
+// again, and file 2's half-begun download leaves nothing behind.
+void TestReviewTransfers::laterRequestTakesItsOwnHeader()
+{
+    ReviewFixture f;
+    QVERIFY(f.open(u"李主任"_s, L1));
+    QVERIFY(f.loadList(true));
+    const QByteArray sheet = storedContent(f, "2");
+    const QByteArray photo = storedContent(f, "3");
+    QVERIFY(sheet != photo);
+    const QByteArray ask2 = gbk("请求下载≌教学资源\\数学\\一年级\\口算练习.xls≌一级审核≌2≌李主任");
+    const QByteArray ask3 = gbk("请求下载≌学校新闻\\校园动态\\运动会照片.jpg≌一级审核≌3≌李主任");
+    const auto header = [](const char *name, const QByteArray &content) {
+        return gbk("QQXZWJ⊙") + gbk(name) + gbk("⊙") + QByteArray::number(content.size());
+    };
+    f.server.silence(ask2);
+    f.server.script(ask3, {header("口算练习.xls", sheet), header("运动会照片.jpg", photo)});
+    f.server.script(gbk("下载开始≌1"), {wire::buildDownloadChunk(photo)});
+    QVERIFY(f.choose(u"2"_s));
+    QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
+    QVERIFY(f.waitForReceived(ask2));
+    QVERIFY(f.waitFor([&] { return !f.state->review.reviewDownload.active; }));
+    QVERIFY(f.choose(u"3"_s));
+    QTest::mouseClick(f.button("打开选中文件"), Qt::LeftButton);
+    QVERIFY(f.waitFor([&] { return !f.shell.calls.isEmpty(); }));
+    QCOMPARE(f.shell.calls, QStringList{u"openFile "_s + f.tempPath(u"运动会照片.jpg"_s)});
+    QCOMPARE(readAll(f.tempPath(u"运动会照片.jpg"_s)), photo);
+    QCOMPARE(halfdownload::entries(f.services.tempFolder()), QStringList{u"运动会照片.jpg"_s});
+    QVERIFY(f.server.waitForReceived(gbk("下载完成≌1")));
+    // One "下载开始≌1" for each header, then the end: nothing asked again.
+    QCOMPARE(f.receivedStartingWith(gbk("下载")),
+             (QList<QByteArray>{gbk("下载开始≌1"), gbk("下载开始≌1"), gbk("下载完成≌1")}));
+    QVERIFY(!f.control<QProgressBar>("进度条1")->isVisible());
+    QVERIFY(!f.state->review.reviewDownload.active);
 }
 
 QTEST_MAIN(TestReviewTransfers)

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -547,8 +548,12 @@ private Q_SLOTS:
         f.server.script(gbk("请求下载≌逃出"), {gbk("QQXZWJ⊙..\\..\\逃出.txt⊙5")});
         QCOMPARE(askForDownload(f, u"逃出.txt"_s, gbk("请求下载≌逃出")), wire::DownloadRequestResult::Sent);
         QVERIFY(f.waitForReceived(gbk("下载开始≌1")));
-        QVERIFY(QFile::exists(f.tempPath(u"逃出.txt"_s)));
+        // Written inside TEMP, under a name of its own until its last byte is in.
+        const QString part = f.state->submission.submissionDownload.partPath;
+        QVERIFY(QFile::exists(part));
+        QCOMPARE(QFileInfo(part).absolutePath(), QFileInfo(f.tempPath(u"逃出.txt"_s)).absolutePath());
         QVERIFY(!QFile::exists(f.path(u"逃出.txt"_s)));
+        QVERIFY(!QFile::exists(f.path(wire::partFileName(u"逃出.txt"_s))));
         QCOMPARE(o.ui->进度条2->value(), 0);
     }
 

@@ -5,6 +5,7 @@
 
 #include "core/connectionloss.h"
 #include "support/gridtext.h"
+#include "support/halfdownload.h"
 #include "support/testfiles.h"
 #include "support/listreply.h"
 #include "wire/digest.h"
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -890,6 +892,108 @@ private Q_SLOTS:
         }
         QCOMPARE(f.ui->状态1->text(), core::connectionLostText());
         QVERIFY(!contains(f.received(), gbk("CXSH")));
+    }
+
+    // 修改 on 作业.doc while its download (打开文件) is halfway in: the half file is no edited
+    // copy. The modify fails as for a copy that cannot be opened, and the server keeps its file.
+    void modifyOfAHalfDownload()
+    {
+        ListFixture f;
+        const QByteArray content = testfiles::noise(1300000, 21);
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未审核"_s, u"未发布"_s, u"一年级"_s, content);
+        QVERIFY(f.open(u"张老师"_s));
+        QVERIFY(f.fetch());
+        halfdownload::holdNextDownload(f.server, content);
+        f.clickCell(f.rowOf(number), 1);
+        f.click(f.ui->打开文件);
+        QVERIFY(halfdownload::firstChunkTaken(f.server));
+        f.prompts.questionAnswers = {true};
+        f.click(f.ui->修改);
+        QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s,
+                                                 u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s}));
+        QCOMPARE(f.prompts.shown.last().title, u"上传失败"_s);
+        QVERIFY(!contains(f.received(), gbk("QQCSWJ")));
+        docserver::DataStore stored = f.server.data();
+        QCOMPARE(testfiles::readAll(stored.documentPath(*stored.findFile(number.toLatin1()))), content);
+        QVERIFY(!QFile::exists(f.tempPath(u"作业.doc"_s)));
+    }
+
+    void cutShortDownloadIsNoEditedCopy_data()
+    {
+        QTest::addColumn<bool>("lost"); // else the window is closed mid-download
+        QTest::newRow("window closed") << false;
+        QTest::newRow("connection lost") << true;
+    }
+
+    // A download cut short, by closing the window or by losing the connection, leaves nothing
+    // in TEMP: 修改 on that file, once the window is open again, fails as for a missing copy and
+    // the server keeps its file.
+    void cutShortDownloadIsNoEditedCopy()
+    {
+        QFETCH(bool, lost);
+        ListFixture f;
+        const QByteArray content = testfiles::noise(1300000, 22);
+        const QString number = f.addFile(u"张老师"_s, u"作业.doc"_s, u"未审核"_s, u"未发布"_s, u"一年级"_s, content);
+        QVERIFY(f.open(u"张老师"_s));
+        QVERIFY(f.fetch());
+        if (lost)
+            f.server.disconnectAfterChunks(1);
+        else
+            halfdownload::holdNextDownload(f.server, content);
+        f.clickCell(f.rowOf(number), 1);
+        f.click(f.ui->打开文件);
+        if (lost)
+            QVERIFY(f.waitFor([&] { return f.ui->状态1->text() == core::connectionLostText(); }));
+        else
+            QVERIFY(halfdownload::firstChunkTaken(f.server));
+        f.window->close();
+        QCOMPARE(halfdownload::entries(f.services.tempFolder()), QStringList{});
+
+        f.window.reset();
+        QVERIFY(f.open(u"张老师"_s));
+        QVERIFY(f.fetch());
+        f.prompts.questionAnswers = {true};
+        f.clickCell(f.rowOf(number), 1);
+        f.click(f.ui->修改);
+        QCOMPARE(f.prompts.texts(), (QStringList{u"您确定将[作业.doc] 的修改提交到服务器吗?"_s,
+                                                 u"文件[作业.doc] 上传失败！请确认文件保存并关闭！"_s}));
+        QVERIFY(!contains(f.received(), gbk("QQCSWJ")));
+        docserver::DataStore stored = f.server.data();
+        QCOMPARE(testfiles::readAll(stored.documentPath(*stored.findFile(number.toLatin1()))), content);
+    }
+
+    // While 打开文件 fetches 教案.doc into TEMP, the import tab takes TEMP/教案.doc and 提交 goes:
+    // the half file is neither uploaded nor registered; its item ends as a file that cannot be
+    // read.
+    void importOfAHalfDownload()
+    {
+        ListFixture f;
+        const QByteArray content = testfiles::noise(1300000, 23);
+        const QString number = f.addFile(u"张老师"_s, u"教案.doc"_s, u"未审核"_s, u"未发布"_s, u"二年级"_s, content);
+        QVERIFY(f.open(u"张老师"_s));
+        QVERIFY(f.fetch());
+        halfdownload::holdNextDownload(f.server, content);
+        f.clickCell(f.rowOf(number), 1);
+        f.click(f.ui->打开文件);
+        QVERIFY(halfdownload::firstChunkTaken(f.server));
+        f.ui->选择夹1->setCurrentIndex(0);
+        f.prompts.openFilesAnswers << QStringList{f.tempPath(u"教案.doc"_s)};
+        f.click(f.ui->导入按钮);
+        platform::Grid *grid = f.ui->高级表格1;
+        QCOMPARE(grid->gridRowCount(), 2);
+        const QStringList cells{u"教学资源"_s, u"语文"_s, u"一年级"_s, u".pdf"_s, u"李主任"_s};
+        for (int c = 1; c <= cells.size(); ++c)
+            grid->setCellText(1, c, cells.at(c - 1));
+        f.prompts.questionAnswers = {true};
+        f.click(f.ui->提交);
+        QVERIFY(f.waitFor([&] { return f.ui->提交->isEnabled(); }, 30000));
+        QCOMPARE(f.ui->下载框->topLevelItem(0)->text(2), u"文件错误！"_s);
+        QVERIFY(!contains(f.received(), gbk("QQCSWJ")));
+        QVERIFY(!contains(f.received(), gbk("DJ≌")));
+        const docserver::DataStore stored = f.server.data();
+        QCOMPARE(std::count_if(stored.files.begin(), stored.files.end(),
+                               [](const docserver::FileRecord &r) { return r.fileName == gbk("教案.doc"); }),
+                 1);
     }
 
     // Without a file row under the cursor (none yet, or the title row after a click on it) the

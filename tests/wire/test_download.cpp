@@ -97,8 +97,21 @@ private Q_SLOTS:
     void percent();
     void unaskedHeaderTouchesNothing_data();
     void unaskedHeaderTouchesNothing();
+    void unfinishedDownloadNeverStandsUnderItsName();
+    void cutShortLeavesNothing_data();
+    void cutShortLeavesNothing();
+    void everyRequestedHeaderIsTaken();
+    void wholeFileThatCannotTakeItsName_data();
+    void wholeFileThatCannotTakeItsName();
+    void partNames();
 
 private:
+    // Everything in TEMP, hidden files included.
+    QStringList tempEntries() const
+    {
+        return QDir(temp_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
     // A header as a window takes it after asking for it.
     HeaderResult askedHeader(DownloadState &state, const QByteArray &text)
     {
@@ -127,9 +140,9 @@ void TestDownload::wholeDownload()
     const QByteArray data = noise(1500000, 3);
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("计划.doc"), S("请求下载≌x")), DownloadRequestResult::Sent);
     QVERIFY(state.active);
-    QVERIFY(state.headerAwaited);
+    QCOMPARE(state.headersOwed, 1);
     QCOMPARE(beginDownload(state, sink_, temp_, header(S("计划.doc"), QByteArray::number(data.size()))), HeaderResult::Started);
-    QVERIFY(!state.headerAwaited);
+    QCOMPARE(state.headersOwed, 0);
     QCOMPARE(state.fileName, QStringLiteral("计划.doc"));
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.left(600000))), ChunkResult::Written);
     QCOMPARE(downloadPercent(state), 40);
@@ -140,6 +153,8 @@ void TestDownload::wholeDownload()
     QCOMPARE(readFile(temp_ + QStringLiteral("/计划.doc")), data);
     QVERIFY(!state.fileHandle);
     QVERIFY(!state.active);
+    // Only the file stands in TEMP: its part is gone with the name it took.
+    QCOMPARE(tempEntries(), QStringList{QStringLiteral("计划.doc")});
 }
 
 void TestDownload::binaryChunksSplitByteForByte()
@@ -179,7 +194,7 @@ void TestDownload::badChunkIsAskedAgain()
     QCOMPARE(sink_.texts(), QList<QByteArray>{S("下载重新≌1")});
     QCOMPARE(state.bytesReceived, qint64(0));
     QVERIFY(state.active); // every chunk marks the download as running
-    QCOMPARE(readFile(temp_ + QStringLiteral("/a.txt")), QByteArray());
+    QCOMPARE(readFile(state.partPath), QByteArray());
     // The chunk sent again goes through.
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("hello world")), ChunkResult::Completed);
     QCOMPARE(readFile(temp_ + QStringLiteral("/a.txt")), QByteArray("hello world"));
@@ -216,7 +231,8 @@ void TestDownload::headerKeepsBareName()
     QCOMPARE(askedHeader(state, header(name, "0")), HeaderResult::Started);
     QCOMPARE(state.fileName, bare);
     QCOMPARE(sink_.texts(), QList<QByteArray>{kNext});
-    QCOMPARE(QDir(temp_).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{bare});
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk({})), ChunkResult::Completed);
+    QCOMPARE(tempEntries(), QStringList{bare});
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{});
 }
 
@@ -246,7 +262,7 @@ void TestDownload::headerThatStartsNothing()
     QCOMPARE(askedHeader(state, text), result);
     QVERIFY(sink_.sent.isEmpty());
     QVERIFY(!state.fileHandle);
-    QCOMPARE(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    QCOMPARE(tempEntries(), QStringList{});
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{});
     // A chunk that follows has nowhere to go: nothing is sent.
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcde")), ChunkResult::NoFile);
@@ -319,7 +335,7 @@ void TestDownload::announcedSize()
     QCOMPARE(downloadPercent(state), value < 3 ? 0 : int(300 / value));
     if (state.fileHandle)
         state.fileHandle->flush();
-    QCOMPARE(readFile(path), value < 3 ? QByteArray() : QByteArray("abc"));
+    QCOMPARE(readFile(value == 3 ? path : state.partPath), value < 3 ? QByteArray() : QByteArray("abc"));
 }
 
 // Inflation is bounded by what a download still misses plus the one byte that shows an
@@ -373,7 +389,8 @@ void TestDownload::pastAnnouncedSizeNeverCompletes()
     QCOMPARE(downloadPercent(state), 60);
     QVERIFY(state.fileHandle);
     state.fileHandle->flush();
-    QCOMPARE(readFile(path), QByteArray("123456"));
+    QCOMPARE(readFile(state.partPath), QByteArray("123456"));
+    QVERIFY(!QFile::exists(path));
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("7890")), ChunkResult::Completed);
     QCOMPARE(readFile(path), QByteArray("1234567890"));
 }
@@ -408,7 +425,8 @@ void TestDownload::blockThatDoesNotInflate()
     QCOMPARE(state.bytesReceived, qint64(5));
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("second")), ChunkResult::Written);
     state.fileHandle->flush();
-    QCOMPARE(readFile(path), QByteArray("firstsecond"));
+    QCOMPARE(readFile(state.partPath), QByteArray("firstsecond"));
+    QVERIFY(!QFile::exists(path));
 }
 
 // A link standing under the name would carry the download outside TEMP: it is replaced by the
@@ -479,6 +497,9 @@ void TestDownload::failedWriteSendsNothing()
     QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcde")), ChunkResult::WriteFailed);
     QVERIFY(sink_.sent.isEmpty());
     QCOMPARE(state.bytesReceived, qint64(0));
+    // The download is dropped: nothing of it stays in TEMP, and a chunk after it goes nowhere.
+    QCOMPARE(tempEntries(), QStringList{});
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abcde")), ChunkResult::NoFile);
 }
 
 void TestDownload::requestRefusedWhileActive()
@@ -487,7 +508,7 @@ void TestDownload::requestRefusedWhileActive()
     state.active = true;
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::Busy);
     QVERIFY(sink_.sent.isEmpty());
-    QVERIFY(!state.headerAwaited);
+    QCOMPARE(state.headersOwed, 0);
 }
 
 // A folder where the old copy would be cannot be deleted, whoever runs the test.
@@ -499,7 +520,7 @@ void TestDownload::requestRefusedWhenOldCopyCannotGo()
     QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.txt"), "REQ"), DownloadRequestResult::LocalFileOpen);
     QVERIFY(sink_.sent.isEmpty());
     QVERIFY(!state.active);
-    QVERIFY(!state.headerAwaited);
+    QCOMPARE(state.headersOwed, 0);
     QVERIFY(QFileInfo(temp_ + QStringLiteral("/a.txt/inner")).isDir());
 }
 
@@ -516,6 +537,7 @@ void TestDownload::requestDeletesOldCopyAndSends()
     QVERIFY(state.active);
     QVERIFY(!state.fileHandle);
     QVERIFY(!QFile::exists(temp_ + QStringLiteral("/a.txt")));
+    QCOMPARE(tempEntries(), QStringList{}); // the unfinished part went with it
 }
 
 void TestDownload::requestNeverReachesOutsideTemp()
@@ -637,6 +659,155 @@ void TestDownload::unaskedHeaderTouchesNothing()
         QVERIFY(sink_.sent.isEmpty());
     }
     QCOMPARE(readFile(copy), edited);
+}
+
+// Until its last byte is in, a download stands under a hidden name of its own in TEMP: the name
+// the user and every upload know finds no file (an old copy was deleted by the request), and an
+// upload of it fails as for a file that cannot be opened. The whole file then takes the name.
+void TestDownload::unfinishedDownloadNeverStandsUnderItsName()
+{
+    const QString path = temp_ + QStringLiteral("/作业.doc");
+    writeFile(path, "old copy");
+    const QByteArray data = noise(1300000, 5);
+    DownloadState state;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("作业.doc"), "REQ"), DownloadRequestResult::Sent);
+    QCOMPARE(beginDownload(state, sink_, temp_, header(S("作业.doc"), "1300000")), HeaderResult::Started);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.left(600000))), ChunkResult::Written);
+    QVERIFY(!QFile::exists(path));
+    UploadState upload;
+    QVERIFY(!announceUpload(upload, sink_, path, "ANN"));
+    QCOMPARE(QFileInfo(state.partPath).dir(), QDir(temp_));
+    QVERIFY(QFileInfo(state.partPath).fileName().startsWith(u'.'));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.mid(600000, 600000))), ChunkResult::Written);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(data.mid(1200000))), ChunkResult::Completed);
+    QCOMPARE(readFile(path), data);
+    QCOMPARE(tempEntries(), QStringList{QStringLiteral("作业.doc")});
+    QVERIFY(announceUpload(upload, sink_, path, "ANN"));
+    QCOMPARE(upload.fileSize, qint64(data.size()));
+    closeUploadFile(upload);
+}
+
+void TestDownload::cutShortLeavesNothing_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("the window lets it go") << QStringLiteral("release");
+    QTest::newRow("a new request") << QStringLiteral("request");
+    QTest::newRow("the header of a later request") << QStringLiteral("header");
+}
+
+// A download cut short never stands under the file's name, and its part is removed as soon as
+// the window lets it go or another download replaces it; a window that let go owes no header.
+void TestDownload::cutShortLeavesNothing()
+{
+    QFETCH(QString, cut);
+    DownloadState state;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.doc"), "REQ a"), DownloadRequestResult::Sent);
+    if (cut == QStringLiteral("header")) {
+        state.active = false; // the window's timer
+        QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("b.doc"), "REQ b"), DownloadRequestResult::Sent);
+    }
+    QCOMPARE(beginDownload(state, sink_, temp_, header("a.doc", "10")), HeaderResult::Started);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("12345")), ChunkResult::Written);
+    const QString part = state.partPath;
+    QVERIFY(QFile::exists(part));
+    if (cut == QStringLiteral("release")) {
+        releaseDownload(state);
+        QCOMPARE(state.headersOwed, 0);
+        QVERIFY(!state.active);
+        QCOMPARE(beginDownload(state, sink_, temp_, header("a.doc", "10")), HeaderResult::Ignored);
+    } else if (cut == QStringLiteral("request")) {
+        state.active = false;
+        QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("b.doc"), "REQ b"), DownloadRequestResult::Sent);
+    } else {
+        QCOMPARE(beginDownload(state, sink_, temp_, header("b.doc", "3")), HeaderResult::Started);
+        QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("bbb")), ChunkResult::Completed);
+    }
+    QVERIFY(!state.fileHandle || cut == QStringLiteral("header"));
+    QVERIFY(!QFile::exists(part));
+    QVERIFY(!QFile::exists(temp_ + QStringLiteral("/a.doc")));
+    QCOMPARE(tempEntries(), cut == QStringLiteral("header") ? QStringList{QStringLiteral("b.doc")} : QStringList{});
+}
+
+// Two requests out before the first is answered (the window's timer let the second through):
+// each is owed its header, and the second header starts the second file afresh, so its bytes go
+// into it and it opens under its own name. A header beyond the ones owed is still ignored.
+void TestDownload::everyRequestedHeaderIsTaken()
+{
+    const QByteArray sheet(40, 's');
+    const QByteArray photo(42, 'p');
+    DownloadState state;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("口算练习.xls"), "REQ 2"), DownloadRequestResult::Sent);
+    state.active = false;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("运动会照片.jpg"), "REQ 3"), DownloadRequestResult::Sent);
+    QCOMPARE(beginDownload(state, sink_, temp_, header(S("口算练习.xls"), "40")), HeaderResult::Started);
+    QCOMPARE(beginDownload(state, sink_, temp_, header(S("运动会照片.jpg"), "42")), HeaderResult::Started);
+    QCOMPARE(state.fileName, QStringLiteral("运动会照片.jpg"));
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk(photo)), ChunkResult::Completed);
+    QCOMPARE(readFile(temp_ + QStringLiteral("/运动会照片.jpg")), photo);
+    QCOMPARE(tempEntries(), QStringList{QStringLiteral("运动会照片.jpg")});
+    QCOMPARE(sink_.texts(), (QList<QByteArray>{"REQ 2", "REQ 3", kNext, kNext, S("下载完成≌1")}));
+    sink_.clear();
+    QCOMPARE(beginDownload(state, sink_, temp_, header(S("口算练习.xls"), "40")), HeaderResult::Ignored);
+    QVERIFY(sink_.sent.isEmpty());
+    QCOMPARE(tempEntries(), QStringList{QStringLiteral("运动会照片.jpg")});
+}
+
+void TestDownload::wholeFileThatCannotTakeItsName_data()
+{
+    QTest::addColumn<bool>("uploadReadsIt"); // else a folder of that name
+    QTest::newRow("an upload of the window reads a copy of that name") << true;
+    QTest::newRow("a folder of that name") << false;
+}
+
+// The last byte is in, but what now stands under the name cannot go: a copy an upload of the
+// window reads (the system would let it be replaced under the upload), or a folder. It stays as
+// it is, the part goes, and the window is told (NotPlaced).
+void TestDownload::wholeFileThatCannotTakeItsName()
+{
+    QFETCH(bool, uploadReadsIt);
+    const QString path = temp_ + QStringLiteral("/a.doc");
+    DownloadState state;
+    UploadState upload;
+    QCOMPARE(requestDownload(state, sink_, temp_, QStringLiteral("a.doc"), "REQ", uploadFileHeldOpen(upload)),
+             DownloadRequestResult::Sent);
+    QCOMPARE(beginDownload(state, sink_, temp_, header("a.doc", "6")), HeaderResult::Started);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("abc"), true, &upload), ChunkResult::Written);
+    if (uploadReadsIt) {
+        writeFile(path, "edited");
+        QVERIFY(announceUpload(upload, sink_, path, "ANN"));
+    } else {
+        QVERIFY(QDir(temp_).mkdir(QStringLiteral("a.doc")));
+    }
+    sink_.clear();
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("def"), true, &upload), ChunkResult::NotPlaced);
+    QCOMPARE(sink_.texts(), QList<QByteArray>{S("下载完成≌1")});
+    QVERIFY(!state.active);
+    QVERIFY(!state.fileHandle);
+    QCOMPARE(tempEntries(), QStringList{QStringLiteral("a.doc")});
+    if (uploadReadsIt)
+        QCOMPARE(readFile(path), QByteArray("edited"));
+    else
+        QVERIFY(QFileInfo(path).isDir());
+    closeUploadFile(upload);
+}
+
+// The part's name is hidden, differs from the name it stands for, and fits in a folder however
+// long that name is.
+void TestDownload::partNames()
+{
+    QCOMPARE(partFileName(QStringLiteral("作业.doc")), QStringLiteral(".~作业.doc.part"));
+    QVERIFY(partFileName(QStringLiteral("a.doc")) != partFileName(QStringLiteral("b.doc")));
+    const QString longName = QString(83, u'汉') + QStringLiteral(".doc"); // 253 bytes in UTF-8
+    const QString part = partFileName(longName);
+    QVERIFY(part.startsWith(QStringLiteral(".~")));
+    QVERIFY(QFile::encodeName(part).size() <= 255);
+    QVERIFY(part != partFileName(QString(83, u'字') + QStringLiteral(".doc")));
+    // Such a name still downloads, into a file of its own name.
+    DownloadState state;
+    QCOMPARE(askedHeader(state, header(S(longName.toUtf8().constData()), "2")), HeaderResult::Started);
+    QCOMPARE(receiveDownloadChunk(state, sink_, buildDownloadChunk("ok")), ChunkResult::Completed);
+    QCOMPARE(readFile(temp_ + u'/' + longName), QByteArray("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestDownload)
