@@ -240,13 +240,23 @@ void TestHostileReplies::reviewWindow()
     QList<QByteArray> words = kTransferWords;
     words << QByteArrayLiteral("SHCG") << QByteArrayLiteral("BNWJ") << QByteArrayLiteral("QXCG")
           << QByteArrayLiteral("FBWZ") << QByteArrayLiteral("NEWMSG") << QByteArrayLiteral("SHLBCG");
-    push(f, corpus(words, {QByteArrayLiteral("SHLBCG") + kSep + QByteArrayLiteral("WS"),
-                           QByteArrayLiteral("SHLBCG") + kSep + QByteArrayLiteral("YS")}));
+    QList<QByteArray> messages = corpus(words, {QByteArrayLiteral("SHLBCG") + kSep + QByteArrayLiteral("WS"),
+                                                QByteArrayLiteral("SHLBCG") + kSep + QByteArrayLiteral("YS")});
+    // The window asks again for every list of the corpus that fails its digest, and the double
+    // answers behind the whole corpus. The corpus ends with a reviewed list that fails, so the
+    // reviewed list (口算练习.xls is on it) is the last of those answers: once it shows, the
+    // window has read the corpus and sent every request it made it send. A click before that
+    // goes out ahead of some of them, and a reviewed list then replaces the unreviewed one.
+    messages << QByteArrayLiteral("SHLBCG") + kSep + QByteArrayLiteral("YS") + kSep + QByteArrayLiteral("00") + kSep
+                    + kMark;
+    push(f, messages);
     QVERIFY(w->isVisible());
-
-    // Still at work: the unreviewed list comes as the double has it.
-    f.prompts.shown.clear();
     platform::Grid *list = control<platform::Grid>(*w, "显示表格");
+    QVERIFY(f.waitFor([&] { return gridtext::holds(*list, QStringLiteral("口算练习.xls")); }, 120000));
+
+    // Still at work: the unreviewed list comes as the double has it. Reviewed lists still on
+    // their way come ahead of it and hold no unreviewed file.
+    f.prompts.shown.clear();
     list->setGridRowCount(1);
     QTest::mouseClick(control<QPushButton>(*w, "获取未审列表"), Qt::LeftButton);
     QVERIFY(f.waitFor([&] { return gridtext::holds(*list, QStringLiteral("古诗教案.pdf")); }, 60000));
