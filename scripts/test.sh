@@ -61,7 +61,10 @@ run_tests build-test
 # error output, the programs that tests start included: a report of one whose output or exit
 # nobody reads (the updater that the end-to-end test's client starts, a client that a test
 # kills) is found there. After the run the log and that folder are searched, so that any
-# finding fails the stage and is named, whatever the tests' exit codes said.
+# finding fails the stage and is named, whatever the tests' exit codes said. Each log file's name
+# carries the program's name (log_exe_name). A leak that a suppression matched is listed under
+# "Suppressions used" in that process's log, so a suppressed leak can still be traced to the
+# program that had it.
 configure build-asan -DTARNVIK_SANITIZE="address;undefined"
 mapfile -t asan_tests < <(test_names build-asan)
 if [ ${#asan_tests[@]} -eq 0 ]; then
@@ -74,8 +77,8 @@ rm -rf "$asan_reports"
 mkdir -p "$asan_reports"
 asan_status=0
 (cd build-asan &&
-  ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:log_path=$asan_reports/asan" \
-  LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=0:log_path=$asan_reports/lsan" \
+  ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:log_exe_name=1:log_path=$asan_reports/asan" \
+  LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=1:log_exe_name=1:log_path=$asan_reports/lsan" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$asan_reports/ubsan" \
   ctest --output-on-failure -j"$jobs") || asan_status=$?
 asan_log=build-asan/Testing/Temporary/LastTest.log
