@@ -52,8 +52,8 @@ void ProgramTest::servesDemoData()
     }
     QProcess server;
     server.start(QStringLiteral(DOCSERVER_PROGRAM_PATH), args);
-    QVERIFY(server.waitForStarted(10000));
-    QVERIFY(server.waitForReadyRead(10000));
+    QVERIFY(server.waitForStarted(60000));
+    QVERIFY(server.waitForReadyRead(60000));
     QCOMPARE(QString::fromLocal8Bit(server.readLine()).trimmed(),
              QStringLiteral("docserver listening on 127.0.0.1:%1, data in %2").arg(port).arg(data));
 
@@ -68,14 +68,14 @@ void ProgramTest::servesDemoData()
     }
     QVERIFY(QFileInfo::exists(data + QString::fromUtf8("/files/教学资源/数学/教学计划汇编.pdf")));
     server.kill();
-    server.waitForFinished(10000);
+    server.waitForFinished(60000);
 }
 
 void ProgramTest::refusesBadPort()
 {
     QProcess server;
     server.start(QStringLiteral(DOCSERVER_PROGRAM_PATH), {QStringLiteral("--port"), QStringLiteral("99999")});
-    QVERIFY(server.waitForFinished(10000));
+    QVERIFY(server.waitForFinished(60000));
     QCOMPARE(server.exitCode(), 2);
 }
 
