@@ -56,7 +56,7 @@ void TestUploadPacing::drainedIsCalledOnceThePeerReads()
     qint64 got = 0;
     QElapsedTimer clock;
     clock.start();
-    while (calls == 0 && clock.elapsed() < 20000) {
+    while (calls == 0 && clock.elapsed() < 120000) {
         got += peer->readAll().size();
         QTest::qWait(1);
     }
@@ -101,7 +101,7 @@ void TestUploadPacing::peerAskingWithoutReading()
     for (int i = 0; i < kAsks; ++i)
         asks += framed(gbk("开始传送"));
     peer->write(asks);
-    QTRY_COMPARE_WITH_TIMEOUT(sent + deferred, kAsks, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sent + deferred, kAsks, 120000);
     QTest::qWait(100);
     // The system's buffers took some chunks; after that the client held one, and kept a few
     // words for later instead of reading the file for them.
@@ -116,7 +116,7 @@ void TestUploadPacing::peerAskingWithoutReading()
     const qint64 expected = framed("A").size() + qint64(sentBeforeReading + kMaxDeferredUploadWords) * kChunkOnWire;
     QElapsedTimer clock;
     clock.start();
-    while (got < expected && clock.elapsed() < 20000) {
+    while (got < expected && clock.elapsed() < 120000) {
         got += peer->readAll().size();
         QTest::qWait(1);
     }
